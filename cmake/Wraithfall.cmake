@@ -1,0 +1,39 @@
+# Shared build settings for every target of the game.
+
+function(wf_target_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  if(WF_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(WF_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The root of the shipped assets, for tests and for the binary's fallback search.
+set(WF_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+
+# Headless environment for every test: no window, no sound card, software drawing.
+set(WF_TEST_ENV
+    SDL_VIDEODRIVER=dummy
+    SDL_RENDER_DRIVER=software
+    SDL_AUDIODRIVER=dummy
+    WF_ASSETS_DIR=${WF_ASSETS_DIR})
+
+# wf_add_test(NAME name LABEL unit|e2e SOURCES ... LIBS ...)
+function(wf_add_test)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  wf_target_settings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE WF_ASSETS_DIR="${WF_ASSETS_DIR}"
+                                               WF_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${WF_TEST_ENV}" TIMEOUT 300)
+endfunction()
