@@ -37,3 +37,12 @@ function(wf_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${WF_TEST_ENV}" TIMEOUT 300)
 endfunction()
+
+# wf_game_module(name): the object library of one game folder, from every .cpp in it.
+function(wf_game_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC engine)
+  wf_target_settings(${name})
+endfunction()
