@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Regenerates every shipped asset from its sources, then refreshes the list of files the game reads.
+# Each generator also runs on its own; the order matters only for the how-to pages, which are drawn from the
+# finished board and screen art. Run from anywhere; needs python3, rsvg-convert, /usr/bin/convert, sox, espeak-ng.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+python3 tools/art/board.py
+bash tools/sound/build.sh
+python3 tools/art/screens.py
+python3 tools/art/screens_title.py
+python3 tools/art/manual.py
+# The list is collected from the design notes where they sit beside the repository (exit 2 when they do not,
+# and the committed list stays as it is).
+python3 tools/assetlist.py || [ $? -eq 2 ]
+python3 tools/assetlist.py --check assets
