@@ -1,0 +1,54 @@
+// Test clips made on the spot with libsndfile, and measurements of what the mixer wrote, so the audio tests
+// need no shipped assets and listen to the real mix.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace soundkit {
+
+// A fresh folder under the system's temp folder, removed with everything in it at the end of the scope.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct Tone {
+    double hz = 440.0;
+    double ms = 500.0;
+    double amplitude = 0.5;
+    int channels = 1;
+    int sampleRate = 44100;
+    int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+};
+
+// Writes a sine tone (the same on every channel) to path; fails the calling test when libsndfile refuses.
+void writeTone(const std::string& path, const Tone& tone);
+
+// A WAV written by the mixer, read back as interleaved floats.
+struct Mix {
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+    std::int64_t frames() const { return channels > 0 ? std::int64_t(samples.size()) / channels : 0; }
+    std::int64_t frameAt(double ms) const { return std::int64_t(ms * sampleRate / 1000.0); }
+    // Tone frequency of the first channel between two times, from its upward zero crossings.
+    double frequency(double fromMs, double toMs) const;
+    // Root mean square of the first channel between two times.
+    double rms(double fromMs, double toMs) const;
+};
+
+Mix readMix(const std::string& path);
+
+}  // namespace soundkit
