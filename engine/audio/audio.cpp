@@ -98,6 +98,7 @@ struct Notice {
 
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;
+constexpr int kSilentBacklogMs = 250;
 
 }  // namespace
 
@@ -299,6 +300,13 @@ void Audio::Impl::render(double nowMs) {
     // small allowance absorbs the rounding of a due count that is a whole number in exact arithmetic.
     const double due = std::floor((nowMs - startMs) * sampleRate / 1000.0 + 1e-6);
     std::int64_t missing = std::int64_t(due) - renderedFrames;
+    // On the wall clock a stall (a debugger, a suspended laptop) could leave hours due; nobody hears the
+    // silent mix, so skip all but the last moment rather than freeze the game while it catches up.
+    const std::int64_t backlog = std::int64_t(sampleRate) * kSilentBacklogMs / 1000;
+    if (mode == AudioMode::Silent && missing > backlog) {
+        renderedFrames += missing - backlog;
+        missing = backlog;
+    }
     while (missing > 0) {
         const int frames = int(std::min<std::int64_t>(missing, kRenderChunkFrames));
         renderSamples(device.get(), mixBuffer.data(), frames);

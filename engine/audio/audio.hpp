@@ -115,7 +115,9 @@ class Audio {
 
     // The frame's audio stage. When mixing ourselves, renders exactly the samples due from the start up to
     // nowMs (and appends them to the WAV); then finds the plays that ended and delivers every pending notice.
-    // Notices raised by the callbacks themselves wait for the next update().
+    // Notices raised by the callbacks themselves wait for the next update(). The silent stand-in renders at
+    // most the last 250 ms of a longer gap, so a stall of the wall clock does not turn into minutes of
+    // mixing.
     void update(double nowMs);
 
     // Finishes the WAV file (its header sizes) and stops writing; later mixing is discarded. Also done on

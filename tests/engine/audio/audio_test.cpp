@@ -505,4 +505,19 @@ TEST(AudioFallback, ADeviceThatWillNotOpenMixesSilentlyOnTheClock) {
     EXPECT_TRUE(completed);
 }
 
+TEST(AudioFallback, AStallOfTheWallClockMixesOnlyItsLastMoment) {
+    soundkit::TempDir dir;
+    const std::string out = dir.file("mix.wav");
+    {
+        LogCapture quiet;
+        Audio audio(AudioConfig{
+            .mode = AudioMode::Device, .deviceName = "wraithfall-no-such-card", .outputWav = out});
+        ASSERT_EQ(audio.mode(), AudioMode::Silent);
+        audio.update(100);
+        audio.update(10 * 60 * 1000.0);
+        audio.update(10 * 60 * 1000.0 + 100);
+    }
+    EXPECT_EQ(soundkit::readMix(out).frames(), 4410 + 11025 + 4410);
+}
+
 }  // namespace
