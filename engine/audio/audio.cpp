@@ -402,7 +402,9 @@ void Audio::disposeClip(ClipHandle clip) {
     if (found == impl_->clips.end()) return;
     impl_->makeCurrent();
     for (int number = 1; number <= kChannelCount; ++number) {
-        if (impl_->channel(number).clip == clip) impl_->finish(number, false);
+        if (impl_->channel(number).clip != clip) continue;
+        impl_->reap(number);
+        impl_->finish(number, false);
     }
     impl_->clips.erase(found);
 }

@@ -73,6 +73,7 @@ class Audio {
 
     // What was actually opened; Device may have become Silent, and anything may have become Off.
     AudioMode mode() const;
+    // Of the mix rendered here; 0 on a sound card, which mixes at its own rate.
     int sampleRate() const;
 
     // Decodes the whole file and keeps it as one OpenAL buffer. A missing or undecodable file logs one line
@@ -100,6 +101,7 @@ class Audio {
     PlayResult play(ClipHandle clip, PlayOptions options = {});
     // Stops one channel, or all of them with 0; each stopped play notifies. Idle channels are left alone.
     void stop(int channel);
+    // True while a play holds the channel (1..kChannelCount), until it ends or is stopped.
     bool isChannelActive(int channel);
 
     // Volumes from 0 to 1 (clamped). A channel keeps its volume across plays; channel 0 sets all of them.
