@@ -44,7 +44,7 @@ struct HttpResult {
     HttpError error = HttpError::none;
     std::string message;  // curl's message (or ours for the cap and the file); empty when error is none
     int status = 0;    // the last HTTP status seen (also when the transfer failed later); 0 when none arrived
-    std::string body;  // the answer's body, for get only (also for a 404 or 500)
+    std::string body;  // for get, once the transfer completed (also for a 404 or 500); else empty
     std::size_t bytes = 0;  // body bytes received
 
     // The transfer completed; the status may still be any number (a 404 is a transport success).
