@@ -1,0 +1,29 @@
+// The level table: the 60 designed levels, shared by every game mode. Made once per game as
+// `game.get<levels>()`; the records never change while the game runs, so references to them stay valid for
+// the life of the module.
+#pragma once
+
+#include <vector>
+
+#include "level/levelrecord.hpp"
+
+namespace wf {
+
+class Game;
+
+class levels {
+  public:
+    explicit levels(Game& game);
+
+    // Every record, level 1 first.
+    const std::vector<LevelRecord>& records() const { return records_; }
+    // How many levels exist.
+    int count() const { return static_cast<int>(records_.size()); }
+    // The record of level `number` (1-based); nullptr below 1 or past the last level.
+    const LevelRecord* at(int number) const;
+
+  private:
+    std::vector<LevelRecord> records_;
+};
+
+}  // namespace wf
