@@ -1,0 +1,867 @@
+#include "engine/core/detail/core.hpp"
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+namespace {
+constexpr double kEps = 1e-6;
+// Headless wall clock: a fixed start so that runs with the same inputs repeat exactly.
+constexpr std::int64_t kHeadlessEpoch = 1700000000;
+// Transitions chained from completions that take no time at all could otherwise keep one frame busy forever.
+constexpr int kMaxTransitionPasses = 1000;
+}  // namespace
+
+Rgba8 PixelBuffer::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+std::size_t memoryInUseBytes() {
+    std::ifstream in("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    if (!(in >> size >> resident)) return 0;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t peakMemoryBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        std::istringstream fields(line.substr(6));
+        std::size_t kb = 0;
+        fields >> kb;
+        return kb * 1024;
+    }
+    return 0;
+}
+
+namespace detail {
+
+SDL_Color toSdl(Color c, double alpha) {
+    auto channel = [](double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+int DrawContext::use(SDL_Texture* tex) {
+    if (tex != texture && !indices.empty()) flush();
+    texture = tex;
+    return static_cast<int>(vertices.size());
+}
+
+void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv,
+                       SDL_Color color) {
+    const int base = use(tex);
+    const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    vertex(world.apply(Point{local.xMin, local.yMin}), color, {u0, v0});
+    vertex(world.apply(Point{local.xMax, local.yMin}), color, {u1, v0});
+    vertex(world.apply(Point{local.xMax, local.yMax}), color, {u1, v1});
+    vertex(world.apply(Point{local.xMin, local.yMax}), color, {u0, v1});
+    triangle(base, base + 1, base + 2);
+    triangle(base, base + 2, base + 3);
+}
+
+void DrawContext::flush() {
+    if (!indices.empty())
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    vertices.clear();
+    indices.clear();
+}
+
+void TransitionRecord::cancel() {
+    if (state != State::Running) return;
+    state = State::Cancelled;
+    onComplete = nullptr;
+    auto fn = std::move(onCancel);
+    onCancel = nullptr;
+    if (fn) fn(target);
+}
+
+Core::Core(Engine& owner, const EngineConfig& cfg) : engine(owner), config(cfg) {}
+
+Core::~Core() {
+    // Objects first (their text rasters belong to the renderer), then what refers to them; no callback runs.
+    graveyard.clear();
+    stage.reset();
+    overlay.reset();
+    transitions.clear();
+    timers.clear();
+    frameListeners.clear();
+    keyListeners.clear();
+    fonts.reset();
+    textures.reset();
+    renderer.reset();
+    surface.reset();
+    window.reset();
+    if (ttf) TTF_Quit();
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Core::open() {
+    if (config.fps <= 0) config.fps = 60;
+    if (TTF_Init() != 0) {
+        logLine(std::string("engine: cannot start the font library: ") + TTF_GetError());
+        return false;
+    }
+    ttf = true;
+
+    if (config.documentsDir.empty()) {
+        if (char* pref = SDL_GetPrefPath("Quendrix", "Wraithfall")) {
+            config.documentsDir = pref;
+            SDL_free(pref);
+        }
+    }
+    if (!config.documentsDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(config.documentsDir, ec);
+        if (ec) logLine("engine: cannot create the documents folder " + config.documentsDir.string());
+    }
+
+    const int scale = config.headless ? 1 : std::max(1, config.windowScale);
+    const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
+    const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
+    if (config.headless) {
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            logLine(std::string("engine: cannot start the video system: ") + SDL_GetError());
+            return false;
+        }
+        sdlVideo = true;
+        window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, w, h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (window) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    }
+    if (!renderer) {
+        logLine(std::string("engine: cannot open the renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer.get(), kContentWidth, kContentHeight);
+
+    textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
+                                              config.antialias);
+    fonts = std::make_unique<FontRegistry>(config.resourceDir);
+    stage = std::make_unique<Group>(*this);
+    overlay = std::make_unique<Group>(*this);
+    startCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+double Core::now() const {
+    if (config.headless) return frameTime;
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Core::outputSize(int& w, int& h) const {
+    if (surface) {
+        w = surface->w;
+        h = surface->h;
+        return;
+    }
+    if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0) w = kContentWidth, h = kContentHeight;
+}
+
+double Core::outputScale() const {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    return std::max(
+        0.01, std::min(static_cast<double>(w) / kContentWidth, static_cast<double>(h) / kContentHeight));
+}
+
+SDL_Rect Core::contentRect() const {
+    // The same sums SDL's logical size uses, so captures line up with what it letterboxed.
+    int w = 0, h = 0;
+    outputSize(w, h);
+    const float want = static_cast<float>(kContentWidth) / kContentHeight;
+    const float real = static_cast<float>(w) / static_cast<float>(h);
+    if (std::fabs(want - real) < 0.0001f) return {0, 0, w, h};
+    if (want > real) {
+        const float s = static_cast<float>(w) / kContentWidth;
+        const int ch = static_cast<int>(std::floor(kContentHeight * s));
+        return {0, (h - ch) / 2, w, ch};
+    }
+    const float s = static_cast<float>(h) / kContentHeight;
+    const int cw = static_cast<int>(std::floor(kContentWidth * s));
+    return {(w - cw) / 2, 0, cw, h};
+}
+
+namespace {
+
+std::string keyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return "back";
+        case SDLK_MENU:
+        case SDLK_F1:
+            return "menu";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            break;
+    }
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+}  // namespace
+
+void Core::pollWindowEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                exit = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                input.emplace_back(
+                    KeyEvent{keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? "down" : "up"});
+                break;
+            // With a logical size set, SDL has already mapped mouse positions through the letterbox.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                input.emplace_back(
+                    TouchInput{e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                               static_cast<double>(e.button.x), static_cast<double>(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                input.emplace_back(TouchInput{TouchPhase::Moved, static_cast<double>(e.motion.x),
+                                              static_cast<double>(e.motion.y)});
+                break;
+            // Finger positions arrive normalised to the logical area.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+                input.emplace_back(
+                    TouchInput{phase, e.tfinger.x * kContentWidth, e.tfinger.y * kContentHeight});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Core::dispatchInput() {
+    auto pending = std::move(input);
+    input.clear();
+    for (auto& item : pending) {
+        if (auto* t = std::get_if<TouchInput>(&item))
+            dispatchTouch(t->phase, t->x, t->y);
+        else
+            dispatchKey(std::get<KeyEvent>(item));
+    }
+}
+
+void Core::collectHits(const DisplayObject& object, const Affine& world, double x, double y,
+                       std::vector<DisplayHandle>& out) const {
+    auto inside = [&](const DisplayObject& o, const Affine& m) {
+        const Bounds b = o.localBounds();
+        if (b.empty()) return false;
+        const Point p = m.inverse().apply(Point{x, y});
+        return b.contains(p.x, p.y);
+    };
+    if (const auto* group = dynamic_cast<const Group*>(&object)) {
+        const Point off = group->childOffset();
+        const Affine inner = world * Affine::translate(off.x, off.y);
+        for (auto it = group->children_.rbegin(); it != group->children_.rend(); ++it) {
+            const DisplayObject& c = **it;
+            if (c.isVisible) collectHits(c, inner * c.localTransform(), x, y, out);
+        }
+    }
+    if (object.touch_ && inside(object, world)) out.push_back(object.handle());
+}
+
+void Core::dispatchTouch(TouchPhase phase, double x, double y) {
+    if (phase == TouchPhase::Began) {
+        touchStartX = x;
+        touchStartY = y;
+    }
+    TouchEvent event{phase, x, y, touchStartX, touchStartY, {}, frameTime};
+    auto deliver = [&event](const DisplayHandle& h) {
+        DisplayObject* o = h.get();
+        if (!o || !o->touch_) return false;
+        event.target = h;
+        // A copy, so that a listener that replaces or clears itself is not destroyed while it runs.
+        TouchListener fn = o->touch_;
+        return fn(event);
+    };
+    if (focus.valid()) {
+        deliver(focus);
+    } else {
+        for (const DisplayHandle& h : engine.hitTest(x, y))
+            if (deliver(h)) break;
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) focus = {};
+}
+
+void Core::dispatchKey(const KeyEvent& key) {
+    const auto snapshot = keyListeners;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        ListenerSlot& slot = **it;
+        if (slot.removed || !slot.onKey) continue;
+        if (slot.onKey(key)) break;
+    }
+    std::erase_if(keyListeners, [](const auto& s) { return s->removed; });
+}
+
+void Core::runFrameListeners() {
+    const auto snapshot = frameListeners;
+    for (const auto& slot : snapshot)
+        if (!slot->removed && slot->onFrame) slot->onFrame(frameTime);
+    std::erase_if(frameListeners, [](const auto& s) { return s->removed; });
+}
+
+void Core::runTimers() {
+    const double t = frameTime;
+    std::vector<std::shared_ptr<TimerRecord>> due;
+    for (const auto& r : timers)
+        if (r->state == TimerRecord::State::Running && !r->paused && r->nextDueMs <= t + kEps)
+            due.push_back(r);
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a->nextDueMs != b->nextDueMs ? a->nextDueMs < b->nextDueMs : a->seq < b->seq;
+    });
+    for (const auto& r : due) {
+        if (r->state != TimerRecord::State::Running || r->paused) continue;
+        ++r->count;
+        if (r->iterations > 0 && r->count >= r->iterations) {
+            r->state = TimerRecord::State::Done;
+        } else {
+            // Missed periods are skipped, not caught up, and the timer keeps its phase.
+            const double period = std::max(r->periodMs, kEps);
+            double next = r->nextDueMs + period;
+            if (next <= t + kEps) next += std::ceil((t + kEps - next) / period) * period;
+            if (next <= t + kEps) next += period;
+            r->nextDueMs = next;
+        }
+        TimerEvent event{r->count, TimerHandle(r)};
+        if (r->fn) r->fn(event);
+    }
+    std::erase_if(timers, [](const auto& r) { return r->state != TimerRecord::State::Running; });
+}
+
+double Core::readValue(const DisplayObject& o, int prop) {
+    switch (prop) {
+        case 0:
+            return o.x;
+        case 1:
+            return o.y;
+        case 2:
+            return o.xScale;
+        case 3:
+            return o.yScale;
+        case 4:
+            return o.rotation;
+        default:
+            return o.alpha;
+    }
+}
+
+void Core::applyValue(DisplayObject& o, int prop, double v) {
+    switch (prop) {
+        case 0:
+            o.x = v;
+            break;
+        case 1:
+            o.y = v;
+            break;
+        case 2:
+            o.xScale = v;
+            break;
+        case 3:
+            o.yScale = v;
+            break;
+        case 4:
+            o.rotation = v;
+            break;
+        default:
+            o.alpha = std::clamp(v, 0.0, 1.0);
+            break;
+    }
+}
+
+void Core::runTransitions() {
+    using State = TransitionRecord::State;
+    const double t = frameTime;
+    for (int pass = 0; pass < kMaxTransitionPasses; ++pass) {
+        std::vector<std::shared_ptr<TransitionRecord>> due, orphans;
+        for (const auto& r : transitions) {
+            if (r->state != State::Running) continue;
+            DisplayObject* o = r->target.get();
+            if (!o) {
+                orphans.push_back(r);
+                continue;
+            }
+            if (r->beginMs() > t + kEps) continue;
+            if (!r->begun) {
+                r->begun = true;
+                for (int p = 0; p < TransitionRecord::kProps; ++p)
+                    if (r->has[p]) r->from[p] = readValue(*o, p);
+            }
+            if (r->endMs() <= t + kEps) {
+                due.push_back(r);
+                continue;
+            }
+            const double k = ease(r->easing, (t - r->beginMs()) / r->timeMs);
+            for (int p = 0; p < TransitionRecord::kProps; ++p)
+                if (r->has[p]) applyValue(*o, p, r->from[p] + (r->to[p] - r->from[p]) * k);
+        }
+        for (const auto& r : orphans)
+            r->cancel();
+        if (due.empty()) break;
+        for (const auto& r : due) {
+            if (r->state != State::Running) continue;
+            DisplayObject* o = r->target.get();
+            if (!o) {
+                r->cancel();
+                continue;
+            }
+            for (int p = 0; p < TransitionRecord::kProps; ++p)
+                if (r->has[p]) applyValue(*o, p, r->to[p]);
+            r->state = State::Done;
+            auto fn = std::move(r->onComplete);
+            r->onComplete = nullptr;
+            r->onCancel = nullptr;
+            // What the completion starts begins where this one ended, not at the frame time.
+            eventTime = r->endMs();
+            if (fn) fn(r->target);
+            eventTime.reset();
+        }
+    }
+    std::erase_if(transitions, [](const auto& r) { return r->state != State::Running; });
+}
+
+void Core::drawObject(DisplayObject& object, DrawContext& dc, const Affine& world, float alpha) {
+    object.draw(dc, world, alpha);
+}
+
+void Core::render() {
+    SDL_Renderer* r = renderer.get();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    DrawContext dc;
+    dc.renderer = r;
+    dc.core = this;
+    dc.scale = outputScale();
+    for (Group* root : {stage.get(), overlay.get()})
+        if (root->isVisible) drawObject(*root, dc, root->localTransform(), 1.0f);
+    dc.flush();
+}
+
+void Core::retire(std::unique_ptr<DisplayObject> subtree) {
+    std::vector<DisplayObject*> pending{subtree.get()};
+    while (!pending.empty()) {
+        DisplayObject* o = pending.back();
+        pending.pop_back();
+        o->onRemoved();
+        o->anchor_->object = nullptr;
+        if (auto* g = dynamic_cast<Group*>(o))
+            for (const auto& c : g->children_)
+                pending.push_back(c.get());
+    }
+    if (!focus.valid()) focus = {};
+    graveyard.push_back(std::move(subtree));
+    cancelOrphanedTransitions();
+}
+
+void Core::cancelOrphanedTransitions() {
+    std::vector<std::shared_ptr<TransitionRecord>> orphans;
+    for (const auto& r : transitions)
+        if (r->state == TransitionRecord::State::Running && !r->target.valid()) orphans.push_back(r);
+    for (const auto& r : orphans)
+        r->cancel();
+}
+
+}  // namespace detail
+
+// ---- Handles
+// -----------------------------------------------------------------------------------------------
+
+void TransitionHandle::cancel() const {
+    if (auto r = record_.lock()) r->cancel();
+}
+
+bool TransitionHandle::running() const {
+    auto r = record_.lock();
+    return r && r->state == detail::TransitionRecord::State::Running;
+}
+
+void TimerHandle::pause() const {
+    auto r = record_.lock();
+    if (!r || r->state != detail::TimerRecord::State::Running || r->paused) return;
+    r->paused = true;
+    r->remainingMs = r->nextDueMs - r->core->frameTime;
+}
+
+void TimerHandle::resume() const {
+    auto r = record_.lock();
+    if (!r || r->state != detail::TimerRecord::State::Running || !r->paused) return;
+    r->paused = false;
+    r->nextDueMs = r->core->frameTime + r->remainingMs;
+}
+
+void TimerHandle::cancel() const {
+    auto r = record_.lock();
+    if (r && r->state == detail::TimerRecord::State::Running)
+        r->state = detail::TimerRecord::State::Cancelled;
+}
+
+bool TimerHandle::running() const {
+    auto r = record_.lock();
+    return r && r->state == detail::TimerRecord::State::Running;
+}
+
+bool TimerHandle::paused() const {
+    auto r = record_.lock();
+    return r && r->state == detail::TimerRecord::State::Running && r->paused;
+}
+
+int TimerHandle::count() const {
+    auto r = record_.lock();
+    return r ? r->count : 0;
+}
+
+void ListenerHandle::remove() const {
+    if (auto s = slot_.lock()) s->removed = true;
+}
+
+bool ListenerHandle::active() const {
+    auto s = slot_.lock();
+    return s && !s->removed;
+}
+
+// ---- Engine
+// ------------------------------------------------------------------------------------------------
+
+std::unique_ptr<Engine> Engine::create(const EngineConfig& config) {
+    auto engine = std::make_unique<Engine>(Key{});
+    engine->core_ = std::make_unique<detail::Core>(*engine, config);
+    if (!engine->core_->open()) return nullptr;
+    return engine;
+}
+
+Engine::~Engine() = default;
+
+const EngineConfig& Engine::config() const {
+    return core_->config;
+}
+bool Engine::headless() const {
+    return core_->config.headless;
+}
+const std::filesystem::path& Engine::resourceDir() const {
+    return core_->config.resourceDir;
+}
+const std::filesystem::path& Engine::documentsDir() const {
+    return core_->config.documentsDir;
+}
+const std::string& Engine::deviceModel() const {
+    return core_->config.deviceModel;
+}
+
+Group& Engine::stage() {
+    return *core_->stage;
+}
+Group& Engine::overlay() {
+    return *core_->overlay;
+}
+
+bool Engine::preloadTexture(const std::string& path, Folder folder) {
+    return core_->textures->get(path, folder) != nullptr;
+}
+
+std::string Engine::defaultFace() const {
+    return core_->fonts->defaultFile().string();
+}
+
+void Engine::runFrame() {
+    detail::Core& c = *core_;
+    ++c.frameIndex;
+    c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : c.now();
+    if (!c.config.headless) c.pollWindowEvents();
+    c.dispatchInput();
+    c.runFrameListeners();
+    c.runTimers();
+    c.runTransitions();
+    for (auto& hook : c.hooks) {
+        if (!hook) continue;
+        auto fn = hook;  // a hook may replace itself
+        fn();
+    }
+    if (!c.config.headless) {
+        c.render();
+        SDL_RenderPresent(c.renderer.get());
+    }
+    c.graveyard.clear();
+}
+
+void Engine::advance(double ms) {
+    const double target = nowMs() + ms;
+    while (nowMs() < target - kEps)
+        runFrame();
+}
+
+void Engine::run() {
+    detail::Core& c = *core_;
+    while (!c.exit) {
+        const double started = c.now();
+        runFrame();
+        if (c.config.headless) continue;
+        const double left = framePeriodMs() - (c.now() - started);
+        if (left > 1) SDL_Delay(static_cast<Uint32>(left));
+    }
+}
+
+void Engine::requestExit() {
+    core_->exit = true;
+}
+bool Engine::exitRequested() const {
+    return core_->exit;
+}
+
+void Engine::setStageHook(FrameStage stage, std::function<void()> hook) {
+    core_->hooks[static_cast<std::size_t>(stage)] = std::move(hook);
+}
+
+double Engine::nowMs() const {
+    return core_->now();
+}
+double Engine::frameTimeMs() const {
+    return core_->frameTime;
+}
+
+std::int64_t Engine::wallSeconds() const {
+    if (core_->config.headless)
+        return kHeadlessEpoch + static_cast<std::int64_t>(std::floor(core_->frameTime / 1000.0 + kEps));
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t Engine::frameCount() const {
+    return core_->frameIndex;
+}
+int Engine::fps() const {
+    return core_->config.fps;
+}
+double Engine::framePeriodMs() const {
+    return 1000.0 / core_->config.fps;
+}
+
+int Engine::maxTextureSize() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(core_->renderer.get(), &info) == 0 && info.max_texture_width > 0)
+        return std::min(info.max_texture_width, info.max_texture_height);
+    // The software renderer has no limit of its own; report what phones commonly allow.
+    return 4096;
+}
+
+TransitionHandle Engine::transitionTo(DisplayHandle target, TransitionParams params) {
+    if (!target.valid()) {
+        // Its object is already gone: the transition is cut short before it starts.
+        if (params.onCancel) params.onCancel(target);
+        return {};
+    }
+    auto r = std::make_shared<detail::TransitionRecord>();
+    const std::optional<double>* values[] = {&params.x,      &params.y,        &params.xScale,
+                                             &params.yScale, &params.rotation, &params.alpha};
+    for (int p = 0; p < detail::TransitionRecord::kProps; ++p) {
+        r->has[p] = values[p]->has_value();
+        if (r->has[p]) r->to[p] = **values[p];
+    }
+    r->target = std::move(target);
+    r->startMs = core_->startTimeForNew();
+    r->delayMs = std::max(0.0, params.delay);
+    r->timeMs = std::max(0.0, params.time);
+    r->easing = params.easing;
+    r->seq = core_->nextSeq++;
+    r->onComplete = std::move(params.onComplete);
+    r->onCancel = std::move(params.onCancel);
+    core_->transitions.push_back(r);
+    return TransitionHandle(r);
+}
+
+void Engine::cancelTransitions(DisplayHandle target) {
+    std::vector<std::shared_ptr<detail::TransitionRecord>> hits;
+    for (const auto& r : core_->transitions)
+        if (r->state == detail::TransitionRecord::State::Running && r->target == target) hits.push_back(r);
+    for (const auto& r : hits)
+        r->cancel();
+}
+
+std::size_t Engine::runningTransitions() const {
+    return static_cast<std::size_t>(
+        std::count_if(core_->transitions.begin(), core_->transitions.end(),
+                      [](const auto& r) { return r->state == detail::TransitionRecord::State::Running; }));
+}
+
+TimerHandle Engine::timer(double periodMs, int iterations, TimerFunction fn) {
+    auto r = std::make_shared<detail::TimerRecord>();
+    r->periodMs = std::max(0.0, periodMs);
+    r->iterations = std::max(0, iterations);
+    r->nextDueMs = core_->frameTime + r->periodMs;
+    r->seq = core_->nextSeq++;
+    r->fn = std::move(fn);
+    r->core = core_.get();
+    core_->timers.push_back(r);
+    return TimerHandle(r);
+}
+
+ListenerHandle Engine::addFrameListener(std::function<void(double)> fn) {
+    auto slot = std::make_shared<detail::ListenerSlot>();
+    slot->onFrame = std::move(fn);
+    core_->frameListeners.push_back(slot);
+    return ListenerHandle(slot);
+}
+
+ListenerHandle Engine::addKeyListener(KeyListener fn) {
+    auto slot = std::make_shared<detail::ListenerSlot>();
+    slot->onKey = std::move(fn);
+    core_->keyListeners.push_back(slot);
+    return ListenerHandle(slot);
+}
+
+void Engine::injectTouch(TouchPhase phase, double x, double y) {
+    core_->input.emplace_back(detail::Core::TouchInput{phase, x, y});
+}
+
+void Engine::injectKey(const std::string& name, const std::string& phase) {
+    core_->input.emplace_back(KeyEvent{name, phase});
+}
+
+void Engine::setFocus(DisplayHandle object) {
+    core_->focus = std::move(object);
+}
+DisplayHandle Engine::focus() const {
+    return core_->focus.valid() ? core_->focus : DisplayHandle{};
+}
+
+std::vector<DisplayHandle> Engine::hitTest(double x, double y) const {
+    std::vector<DisplayHandle> out;
+    for (const Group* root : {core_->overlay.get(), core_->stage.get()})
+        if (root->isVisible) core_->collectHits(*root, root->localTransform(), x, y, out);
+    return out;
+}
+
+void Engine::render() {
+    core_->render();
+}
+
+PixelBuffer Engine::captureOutput() {
+    detail::Core& c = *core_;
+    c.render();
+    PixelBuffer out;
+    c.outputSize(out.width, out.height);
+    out.argb.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    if (c.surface) {
+        SDL_RenderFlush(c.renderer.get());
+        SDL_Surface* s = c.surface.get();
+        for (int row = 0; row < s->h; ++row)
+            std::memcpy(
+                &out.argb[static_cast<std::size_t>(row) * out.width],
+                static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch,
+                static_cast<std::size_t>(out.width) * 4);
+        return out;
+    }
+    // Without the logical size the read covers the whole window, bands included.
+    SDL_RenderSetLogicalSize(c.renderer.get(), 0, 0);
+    SDL_RenderReadPixels(c.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.argb.data(), out.width * 4);
+    SDL_RenderSetLogicalSize(c.renderer.get(), kContentWidth, kContentHeight);
+    return out;
+}
+
+PixelBuffer Engine::captureContent() {
+    const PixelBuffer full = captureOutput();
+    const SDL_Rect rect = core_->contentRect();
+    PixelBuffer out;
+    out.width = kContentWidth;
+    out.height = kContentHeight;
+    out.argb.resize(static_cast<std::size_t>(kContentWidth) * kContentHeight);
+    const double sx = static_cast<double>(rect.w) / kContentWidth,
+                 sy = static_cast<double>(rect.h) / kContentHeight;
+    for (int y = 0; y < kContentHeight; ++y) {
+        const int y0 = rect.y + static_cast<int>(y * sy);
+        const int y1 = std::max(y0 + 1, rect.y + static_cast<int>((y + 1) * sy));
+        for (int x = 0; x < kContentWidth; ++x) {
+            const int x0 = rect.x + static_cast<int>(x * sx);
+            const int x1 = std::max(x0 + 1, rect.x + static_cast<int>((x + 1) * sx));
+            // Each content pixel is the average of the output pixels it covers.
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int yy = y0; yy < y1 && yy < full.height; ++yy)
+                for (int xx = x0; xx < x1 && xx < full.width; ++xx, ++n) {
+                    const std::uint32_t p = full.argb[static_cast<std::size_t>(yy) * full.width + xx];
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += (p >> (8 * k)) & 0xFF;
+                }
+            std::uint32_t v = 0;
+            if (n > 0)
+                for (int k = 0; k < 4; ++k)
+                    v |= static_cast<std::uint32_t>((sum[k] + n / 2) / n) << (8 * k);
+            out.argb[static_cast<std::size_t>(y) * kContentWidth + x] = v;
+        }
+    }
+    return out;
+}
+
+Rgba8 Engine::readPixel(int x, int y) {
+    return captureContent().at(x, y);
+}
+
+bool Engine::screenshot(const std::filesystem::path& path) {
+    PixelBuffer content = captureContent();
+    detail::SdlPtr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormatFrom(
+        content.argb.data(), content.width, content.height, 32, content.width * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
+        logLine("screenshot: cannot write " + path.string() + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+int Engine::outputWidth() const {
+    int w = 0, h = 0;
+    core_->outputSize(w, h);
+    return w;
+}
+
+int Engine::outputHeight() const {
+    int w = 0, h = 0;
+    core_->outputSize(w, h);
+    return h;
+}
+
+double Engine::outputScale() const {
+    return core_->outputScale();
+}
+
+std::int64_t Engine::textRasterCount() const {
+    return core_->textRasters;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// RAII owners of the SDL resources the core uses, and the texture cache and font registry behind images and
+// texts. Internal to the engine core.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/core/display.hpp"
+
+namespace engine::detail {
+
+struct SdlDeleter {
+    void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
+    void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
+    void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+    void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+struct TextureEntry {
+    SdlPtr<SDL_Texture> texture;
+    int width = 0, height = 0;  // pixels
+};
+
+// Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
+class TextureCache {
+  public:
+    TextureCache(SDL_Renderer* renderer, std::filesystem::path resources, std::filesystem::path documents,
+                 bool antialias)
+        : renderer_(renderer),
+          resources_(std::move(resources)),
+          documents_(std::move(documents)),
+          antialias_(antialias) {}
+
+    // The texture, loading it on first use; nothing (and one log line naming the path) when it cannot be
+    // read.
+    std::shared_ptr<const TextureEntry> get(const std::string& path, Folder folder);
+    // Makes a texture from a surface the caller drew (text rasters), filtered like images.
+    SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
+
+  private:
+    SDL_Renderer* renderer_;
+    std::filesystem::path resources_, documents_;
+    bool antialias_;
+    std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
+};
+
+// Face names to TrueType files (fonts/faces.json in the resources), and open fonts by (file, pixel size).
+class FontRegistry {
+  public:
+    explicit FontRegistry(const std::filesystem::path& resources);
+
+    // The file a face stands for: its faces.json entry, else the name taken as a path (resources first).
+    std::filesystem::path resolve(const std::string& face) const;
+    const std::filesystem::path& defaultFile() const { return defaultFile_; }
+
+    // The face at a pixel size. A face that cannot be loaded falls back to the default face, logged once per
+    // face; nothing only when the default face cannot be loaded either.
+    TTF_Font* open(const std::string& face, int pixelSize);
+
+  private:
+    TTF_Font* openFile(const std::filesystem::path& file, int pixelSize);
+
+    std::filesystem::path resources_, fontsDir_, defaultFile_;
+    std::map<std::string, std::filesystem::path> faces_;
+    std::map<std::pair<std::string, int>, SdlPtr<TTF_Font>> open_;
+    std::set<std::string> failedFiles_, loggedFaces_;
+};
+
+}  // namespace engine::detail

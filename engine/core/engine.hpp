@@ -1,0 +1,168 @@
+// One run of the game's platform: the window (or, headless, an off-screen surface), the display tree, the
+// frame loop and its clocks, transitions, timers, touch and key input. There are no globals: tests build as
+// many engines as they like.
+//
+// One frame, in this order: input events, per-frame listeners, timers, transitions, then the audio, network
+// and alert stage hooks, then drawing. Headless runs are on virtual time: frame n happens at exactly n * 1000
+// / fps ms, and everything due at or before a frame's time runs in that frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.hpp"
+#include "engine/core/display.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/timer.hpp"
+#include "engine/core/transition.hpp"
+
+namespace engine {
+
+inline constexpr int kContentWidth = 320;
+inline constexpr int kContentHeight = 480;
+
+struct EngineConfig {
+    int fps = 60;           // 30 on the limited device
+    bool antialias = true;  // linear filtering of scaled images; off: nearest
+    bool headless = false;  // no window, off-screen software drawing, virtual time
+    int windowScale = 2;    // windowed: the window opens at 320x480 times this
+    // The output size in pixels (window or off-screen surface); 0: 320x480 times windowScale (headless: times
+    // 1).
+    int outputWidth = 0, outputHeight = 0;
+    std::filesystem::path resourceDir;   // the shipped assets
+    std::filesystem::path documentsDir;  // stored files; created if missing; empty: the user's data folder
+    std::string deviceModel;             // empty: the desktop's own
+    std::string windowTitle = "Wraithfall";
+};
+
+// Engine parts outside the core (audio, network, alerts) run their per-frame work at these points of the
+// frame.
+enum class FrameStage { Audio, Network, Alerts };
+
+// A copy of drawn pixels.
+struct PixelBuffer {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;  // row-major, 0xAARRGGBB
+    Rgba8 at(int x, int y) const;
+};
+
+// Process memory figures from /proc/self/status and statm, in bytes (0 when unreadable).
+std::size_t memoryInUseBytes();
+std::size_t peakMemoryBytes();
+
+class Engine {
+  public:
+    // Opens the window (or the off-screen surface) and the renderer. On failure logs why and returns nothing.
+    static std::unique_ptr<Engine> create(const EngineConfig& config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const;
+    bool headless() const;
+    const std::filesystem::path& resourceDir() const;
+    const std::filesystem::path& documentsDir() const;
+    const std::string& deviceModel() const;
+
+    // ---- Display tree
+    // The screens' groups go on the stage; the overlay is drawn above it and takes touches first.
+    Group& stage();
+    Group& overlay();
+    // Loads an image into the texture cache ahead of use; false (logged) when it cannot be read.
+    bool preloadTexture(const std::string& path, Folder folder = Folder::Resource);
+    // The face used when none is named or a named one cannot be loaded.
+    std::string defaultFace() const;
+
+    // ---- Frame loop
+    // Runs one frame (headless: advances the virtual clock by one frame period first).
+    void runFrame();
+    // Runs whole frames until the clock has moved on by at least `ms` from now.
+    void advance(double ms);
+    // Windowed: runs frames in real time until an exit is requested. Headless: runs frames back to back until
+    // an exit is requested.
+    void run();
+    // Ends run() after the current frame.
+    void requestExit();
+    bool exitRequested() const;
+    // Called at its point of every frame; replaces the hook set before for that stage (an empty one clears
+    // it).
+    void setStageHook(FrameStage stage, std::function<void()> hook);
+
+    // ---- Clocks
+    double nowMs() const;        // since start (headless: the virtual clock)
+    double frameTimeMs() const;  // the time of the current (or last) frame
+    std::int64_t wallSeconds()
+        const;  // whole seconds of the wall clock (headless: a fixed epoch + virtual time)
+    std::int64_t frameCount() const;
+    int fps() const;
+    double framePeriodMs() const;
+    int maxTextureSize() const;
+
+    // ---- Transitions
+    TransitionHandle transitionTo(DisplayHandle target, TransitionParams params);
+    // Cancels every transition running on the object (their onCancel runs).
+    void cancelTransitions(DisplayHandle target);
+    std::size_t runningTransitions() const;
+
+    // ---- Timers and per-frame listeners
+    // Fires `fn` every periodMs, `iterations` times (0: until cancelled); the first firing is one period from
+    // now.
+    TimerHandle timer(double periodMs, int iterations, TimerFunction fn);
+    // Called once a frame with the frame time, oldest listener first.
+    ListenerHandle addFrameListener(std::function<void(double nowMs)> fn);
+
+    // ---- Input
+    // Routes a touch as a finger would give it, at content coordinates; delivered in the next frame's input
+    // step.
+    void injectTouch(TouchPhase phase, double x, double y);
+    // Queues a key ("back", "menu", "down", ...) with phase "down" or "up" for the next frame's input step.
+    void injectKey(const std::string& name, const std::string& phase);
+    // Key listeners are called newest first until one returns true.
+    ListenerHandle addKeyListener(KeyListener fn);
+    // Gives the rest of the current touch to one object wherever it moves; an empty handle releases it.
+    void setFocus(DisplayHandle object);
+    DisplayHandle focus() const;
+    // The objects that would be offered a touch at a content point, topmost first (visible, with a listener).
+    std::vector<DisplayHandle> hitTest(double x, double y) const;
+
+    // ---- Drawing and captures
+    // Draws the tree into the back buffer (headless: the off-screen surface). Windowed frames also present
+    // it; headless frames draw only when a capture asks, since nothing else can see the pixels.
+    void render();
+    // The 320x480 content as drawn (scaled down from the output when the window is larger).
+    PixelBuffer captureContent();
+    // The whole output, letterbox bands included.
+    PixelBuffer captureOutput();
+    // One content pixel (320x480 coordinates) as drawn now.
+    Rgba8 readPixel(int x, int y);
+    // Writes the content as drawn to a PNG file; false (logged) on failure.
+    bool screenshot(const std::filesystem::path& path);
+    // Output size in pixels and how many output pixels one content point covers.
+    int outputWidth() const;
+    int outputHeight() const;
+    double outputScale() const;
+
+    // How many times any text was rasterised; it shows the text cache at work.
+    std::int64_t textRasterCount() const;
+
+  private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+  public:
+    // Use create(); the key keeps construction there.
+    explicit Engine(Key) {}
+
+  private:
+    friend class detail::Core;
+    std::unique_ptr<detail::Core> core_;
+};
+
+}  // namespace engine
