@@ -11,10 +11,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "board"))
 
 import common  # noqa: E402
 import candies  # noqa: E402,F401
+import obstacles  # noqa: E402,F401
 
 LIST = os.path.join(common.ART, "board_images.txt")
 
