@@ -21,6 +21,7 @@ TWO_PI = 2.0 * math.pi
 # transients overshoot), it is levelled lower and encoded again.
 PEAK_DB = -1.5
 MAX_DECODED_DB = -1.0
+MAX_RMS_DB = -14.0
 
 # Equal-tempered note names to frequencies, A4 = 440 Hz.
 _NOTE_INDEX = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
@@ -385,6 +386,13 @@ def render(sound, mp3_path, effects=(), vbr_quality=3, rate=RATE):
         done = os.path.join(tmp, "done.wav")
         write_wav(raw, sound, rate)
         level = PEAK_DB
+        # Sustained tones levelled by their peak alone sound far louder than clicks and pops: hold them down to
+        # MAX_RMS_DB, so no effect shouts over the rest.
+        sox([raw, done] + list(effects) + ["gain", "-n", "%.2f" % level])
+        chans = read_wav(done)
+        rms = math.sqrt(sum(v * v for c in chans for v in c) / max(1, sum(len(c) for c in chans)))
+        if rms > 0 and 20.0 * math.log10(rms) > MAX_RMS_DB:
+            level -= 20.0 * math.log10(rms) - MAX_RMS_DB
         while True:
             sox([raw, done] + list(effects) + ["gain", "-n", "%.2f" % level])
             encode_mp3(done, mp3_path, vbr_quality)
