@@ -158,9 +158,9 @@ def _bell():
 
 @clip("checked", "a goal box gets its check mark: two quick rising chimes")
 def _checked():
-    spec = [(1, 1.0, 0.15), (3.0, 0.2, 0.04)]
-    a = s.decay(s.partials(0.1, s.note("E6"), spec), 0.1, 0.001)
-    b = s.decay(s.partials(0.3, s.note("A6"), spec), 0.12, 0.001)
+    chime = [(1, 1.0, 0.15), (3.0, 0.2, 0.04)]
+    a = s.decay(s.partials(0.1, s.note("E6"), chime), 0.1, 0.001)
+    b = s.decay(s.partials(0.3, s.note("A6"), chime), 0.12, 0.001)
     return tidy(s.concat(a, b), 0.05), []
 
 

@@ -93,11 +93,11 @@ def tone(seconds, freq, wave_kind="sine", amp=1.0, vibrato=(0.0, 0.0), phase=0.0
     return out
 
 
-def partials(seconds, freq, spec):
-    """Additive tone: spec is a list of (ratio, amplitude, decay seconds) partials, each decaying on its own."""
+def partials(seconds, freq, parts):
+    """Additive tone: parts is a list of (ratio, amplitude, decay seconds) partials, each decaying on its own."""
     n = samples(seconds)
     out = [0.0] * n
-    for ratio, amp, decay in spec:
+    for ratio, amp, decay in parts:
         f = freq * ratio
         if f >= RATE / 2:
             continue
