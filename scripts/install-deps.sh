@@ -7,7 +7,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
           libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3)
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
-             fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core)
+             fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
+             fonts-roboto-slab fonts-comic-neue)
 fi
 
 missing=()
