@@ -18,6 +18,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "boa
 import common  # noqa: E402
 import candies  # noqa: E402,F401
 import obstacles  # noqa: E402,F401
+import creatures  # noqa: E402,F401
+import effects  # noqa: E402,F401
 
 LIST = os.path.join(common.ART, "board_images.txt")
 

@@ -485,9 +485,9 @@ def dynamite(doc):
        "by tint for 1 to 3 pulp layers)", "under every cell at (tile + 4) pt, alpha 0.9 without pulp")
 def jelly_tile(doc):
     tile = svg.rrect(5, 5, 142, 142, 26)
-    doc.add(tile.el(fill=doc.radial([(0, "#d7c6f2", 0.62), (0.7, "#ad92dc", 0.55), (1, "#8a6cc0", 0.7)],
+    doc.add(tile.el(fill=doc.radial([(0, "#b49be0", 0.6), (0.7, "#8a6cc0", 0.52), (1, "#6a4c9e", 0.7)],
                                     cx=0.38, cy=0.32, r=0.85)))
-    doc.add(g([svg.ellipse(50, 40, 40, 20).el(fill=pal.WHITE, fill_opacity=0.3, transform="rotate(-25 50 40)",
+    doc.add(g([svg.ellipse(50, 40, 40, 20).el(fill=pal.WHITE, fill_opacity=0.2, transform="rotate(-25 50 40)",
                                               filter=doc.blur(6))], clip_path=doc.clip(tile)))
     rnd = random.Random(5)
     for _ in range(5):
