@@ -1,7 +1,9 @@
 # Shared build settings for every target of the game.
 
 function(wf_target_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  # Designated initializers that leave defaulted members out are the house style, not a slip.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter
+                         -Wno-missing-field-initializers)
   if(WF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kLimitedModel = "BNRV200";
-
 std::filesystem::path executableDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -56,18 +54,18 @@ Platform::~Platform() {
     engine_.reset();
 }
 
-std::unique_ptr<Platform> Platform::create(const PlatformOptions& options) {
+std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const ContentConfigFn& content) {
     std::unique_ptr<Platform> platform(new Platform(options));
-    const bool limited = options.deviceModel == kLimitedModel;
 
     EngineConfig config;
     config.headless = options.headless;
-    config.fps = limited ? 30 : 60;
-    config.antialias = !limited;
     config.windowScale = options.windowScale;
     config.resourceDir = findResourceDir(options.resources);
     config.documentsDir = options.documents.empty() ? defaultDocumentsDir() : options.documents;
     config.deviceModel = options.deviceModel.empty() ? desktopModel() : options.deviceModel;
+    const ContentConfig frame = content ? content(config.deviceModel) : ContentConfig{};
+    config.fps = frame.fps;
+    config.antialias = frame.antialias;
     platform->engine_ = Engine::create(config);
     if (!platform->engine_) return nullptr;
     Engine& engine = *platform->engine_;

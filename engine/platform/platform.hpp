@@ -21,10 +21,20 @@
 
 namespace engine {
 
+// What the game tells the engine before anything else runs: the frame rate and the filtering, which may
+// depend on the device model. The content area is always 320 by 480 points, letterboxed.
+struct ContentConfig {
+    int fps = 60;
+    bool antialias = true;
+};
+using ContentConfigFn = std::function<ContentConfig(const std::string& deviceModel)>;
+
 class Platform {
   public:
-    // Opens the engine and its parts as the options say; on failure logs why and returns nothing.
-    static std::unique_ptr<Platform> create(const PlatformOptions& options);
+    // Opens the engine and its parts as the options say, asking `content` for the frame rate and filtering of
+    // the device model; on failure logs why and returns nothing.
+    static std::unique_ptr<Platform> create(const PlatformOptions& options,
+                                            const ContentConfigFn& content = {});
     ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
