@@ -100,6 +100,11 @@ Core::~Core() {
     stage.reset();
     overlay.reset();
     transitions.clear();
+    // Handles may outlive the engine: they must find their timers over, holding nothing.
+    for (const auto& t : timers) {
+        t->state = TimerRecord::State::Cancelled;
+        t->fn = nullptr;
+    }
     timers.clear();
     frameListeners.clear();
     keyListeners.clear();
@@ -364,7 +369,11 @@ void Core::runTimers() {
         TimerEvent event{r->count, TimerHandle(r)};
         if (r->fn) r->fn(event);
     }
-    std::erase_if(timers, [](const auto& r) { return r->state != TimerRecord::State::Running; });
+    std::erase_if(timers, [](const auto& r) {
+        if (r->state == TimerRecord::State::Running) return false;
+        r->fn = nullptr;  // releases what it captured, its own handle included
+        return true;
+    });
 }
 
 double Core::readValue(const DisplayObject& o, int prop) {
@@ -515,38 +524,34 @@ bool TransitionHandle::running() const {
 }
 
 void TimerHandle::pause() const {
-    auto r = record_.lock();
+    const auto& r = record_;
     if (!r || r->state != detail::TimerRecord::State::Running || r->paused) return;
     r->paused = true;
     r->remainingMs = r->nextDueMs - r->core->frameTime;
 }
 
 void TimerHandle::resume() const {
-    auto r = record_.lock();
+    const auto& r = record_;
     if (!r || r->state != detail::TimerRecord::State::Running || !r->paused) return;
     r->paused = false;
     r->nextDueMs = r->core->frameTime + r->remainingMs;
 }
 
 void TimerHandle::cancel() const {
-    auto r = record_.lock();
-    if (r && r->state == detail::TimerRecord::State::Running)
-        r->state = detail::TimerRecord::State::Cancelled;
+    if (record_ && record_->state == detail::TimerRecord::State::Running)
+        record_->state = detail::TimerRecord::State::Cancelled;
 }
 
 bool TimerHandle::running() const {
-    auto r = record_.lock();
-    return r && r->state == detail::TimerRecord::State::Running;
+    return record_ && record_->state == detail::TimerRecord::State::Running;
 }
 
 bool TimerHandle::paused() const {
-    auto r = record_.lock();
-    return r && r->state == detail::TimerRecord::State::Running && r->paused;
+    return running() && record_->paused;
 }
 
 int TimerHandle::count() const {
-    auto r = record_.lock();
-    return r ? r->count : 0;
+    return record_ ? record_->count : 0;
 }
 
 void ListenerHandle::remove() const {
@@ -568,6 +573,7 @@ std::unique_ptr<Engine> Engine::create(const EngineConfig& config) {
     return engine;
 }
 
+Engine::Engine(Key) {}
 Engine::~Engine() = default;
 
 const EngineConfig& Engine::config() const {

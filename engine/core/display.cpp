@@ -176,6 +176,16 @@ Handle<Text> Group::newText(const TextParams& params) {
     return adopt<Text>(params);
 }
 
+Handle<Text> Group::newText(std::string text, double px, double py, std::string face, double size) {
+    TextParams params;
+    params.text = std::move(text);
+    params.x = px;
+    params.y = py;
+    params.face = std::move(face);
+    params.size = size;
+    return adopt<Text>(params);
+}
+
 Handle<EmbossedText> Group::newEmbossedText(const TextParams& params) {
     return adopt<EmbossedText>(params);
 }

@@ -426,6 +426,8 @@ class Group : public DisplayObject {
                            Folder folder = Folder::Resource);
     Handle<Sprite> newSprite(const ImageSheet& sheet, const SpriteSequence& sequence = {});
     Handle<Text> newText(const TextParams& params);
+    // A single-line text at (x, y) in a face and size, the common case.
+    Handle<Text> newText(std::string text, double x, double y, std::string face, double size);
     Handle<EmbossedText> newEmbossedText(const TextParams& params);
     Handle<Rect> newRect(double x, double y, double w, double h);
     Handle<RoundedRect> newRoundedRect(double x, double y, double w, double h, double radius);

@@ -158,7 +158,7 @@ class Engine {
 
   public:
     // Use create(); the key keeps construction there.
-    explicit Engine(Key) {}
+    explicit Engine(Key);
 
   private:
     friend class detail::Core;

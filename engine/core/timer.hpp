@@ -16,11 +16,12 @@ class TimerHandle;
 struct TimerEvent;
 using TimerFunction = std::function<void(TimerEvent&)>;
 
-// Refers to a timer; copies refer to the same one. Every operation is a no-op once the timer is over.
+// Refers to a timer; copies refer to the same one. Every operation is a no-op once the timer is over (or its
+// engine is gone); the count stays readable.
 class TimerHandle {
   public:
     TimerHandle() = default;
-    explicit TimerHandle(std::weak_ptr<detail::TimerRecord> record) : record_(std::move(record)) {}
+    explicit TimerHandle(std::shared_ptr<detail::TimerRecord> record) : record_(std::move(record)) {}
 
     // Stops the countdown, keeping the time left to the next firing. No-op when paused or over.
     void pause() const;
@@ -33,12 +34,10 @@ class TimerHandle {
     bool paused() const;
     int count() const;  // firings so far
 
-    bool operator==(const TimerHandle& other) const {
-        return !record_.owner_before(other.record_) && !other.record_.owner_before(record_);
-    }
+    bool operator==(const TimerHandle& other) const { return record_ == other.record_; }
 
   private:
-    std::weak_ptr<detail::TimerRecord> record_;
+    std::shared_ptr<detail::TimerRecord> record_;
 };
 
 struct TimerEvent {
