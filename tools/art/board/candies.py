@@ -438,8 +438,10 @@ def egg(doc, k):
 
 def pop(doc, k):
     main, light, dark = pal.KIND_COLOURS[k]
-    pts = svg.star_points(32, 32, 27, 13, 6, rot=-78)
-    shard = svg.blob(pts, tension=0.45)
+    # a broken piece of candy shell: jagged on its broken sides, round on its outer one
+    pts = [(8, 30), (14, 14), (30, 7), (46, 10), (57, 22), (50, 30), (56, 40), (44, 46), (40, 56), (28, 50),
+           (20, 56), (16, 44)]
+    shard = svg.polygon(pts)
     return svg.piece(doc, shard, main if k != "f" else pal.PUMPKIN, light, dark if k != "d" else pal.MARSH_SHADE,
                      width=3.5, shadow=False, light_at=(0.35, 0.3))
 

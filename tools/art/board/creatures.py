@@ -375,10 +375,15 @@ def cat_face(doc):
 @image("movingimg/cat_body.png", 96, 96, "black cat's sitting body: chest tuft and two front paws",
        "child 2 of the cat piece, (cwidth - 10) pt at (-2, 5)")
 def cat_body(doc):
-    body = svg.blob([(40, 10), (62, 18), (76, 48), (82, 80), (66, 90), (30, 90), (14, 80), (18, 46), (26, 18)])
-    doc.add(svg.piece(doc, body, CAT, CAT_LIGHT, CAT_DARK, width=4.5, light_at=(0.3, 0.25)))
-    doc.add(svg.blob([(44, 30), (52, 42), (50, 60), (44, 68), (38, 60), (36, 42)]).el(fill="#4a3a66", opacity=0.8))
-    for x in (34, 58):
+    # the haunch behind, then the upright chest in front of it, then the paws
+    haunch = svg.blob([(60, 40), (82, 58), (86, 82), (70, 92), (46, 90), (44, 62)])
+    doc.add(svg.piece(doc, haunch, CAT, CAT_LIGHT, CAT_DARK, width=4.5, light_at=(0.4, 0.3)))
+    doc.add(svg.path("M 58 56 Q 76 62 74 86", fill="none", stroke=CAT_LIGHT, stroke_width=2.5, opacity=0.6,
+                     stroke_linecap="round"))
+    chest = svg.blob([(36, 8), (56, 14), (62, 46), (58, 84), (40, 90), (20, 84), (16, 46), (22, 16)])
+    doc.add(svg.piece(doc, chest, CAT, CAT_LIGHT, CAT_DARK, width=4.5, light_at=(0.3, 0.2)))
+    doc.add(svg.blob([(38, 28), (46, 40), (44, 58), (38, 66), (32, 58), (30, 40)]).el(fill="#4a3a66", opacity=0.8))
+    for x in (28, 50):
         paw = svg.ellipse(x, 86, 11, 7)
         doc.add(svg.piece(doc, paw, "#3a2c52", CAT_LIGHT, CAT_DARK, width=3.5, shadow=False, gloss=False))
         for k in (-4, 0, 4):
