@@ -53,13 +53,14 @@ def main(argv):
         print("no images under %s" % ASSETS, file=sys.stderr)
         return 1
     dims = sizes(paths)
-    cmd = [MONTAGE, "-background", "#2b1546", "-fill", "#ffe08a", "-font", "DejaVu-Sans", "-pointsize", "10",
+    cmd = [MONTAGE, "-background", "#2b1546", "-fill", "#ffe08a", "-font", "DejaVu-Sans", "-pointsize", "9",
            "-geometry", "%dx%d+6+6>" % (args.tile, args.tile), "-tile", "%dx" % args.columns]
     for rel, (w, h) in zip(paths, dims):
-        cmd += ["-label", "%s\n%sx%s" % (rel, w, h), os.path.join(ASSETS, rel)]
+        folder, name = os.path.split(rel)
+        cmd += ["-label", "%s\n%s %sx%s" % (folder + "/" if folder else "", name, w, h), os.path.join(ASSETS, rel)]
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        # montage reads its labels with escapes; a temporary file keeps the output free of its metadata.
+        # montage stamps its own metadata into the file; a pass through convert strips it.
         raw = os.path.join(tmp, "sheet.png")
         subprocess.run(cmd + [raw], check=True)
         subprocess.run(["/usr/bin/convert", raw, "-strip", args.out], check=True)

@@ -94,9 +94,9 @@ def exitbox(doc):
 def bigwhitebox(doc):
     w, h = doc.width, doc.height
     items, inner = sc.frame(doc, w, h, 14, 30, 15, inset=6, studs=False, corner_bones=False)
-    x, y, iw, ih = inner.bbox
-    items += sc.bone(doc, w - 70, 18, w - 16, 44, 16)
-    items += sc.bone(doc, w - 16, 76, w - 70, 102, 16)
+    for x in (16, w - 16):
+        for y in (16, h - 16):
+            items.append(sc.stud(doc, x, y, 4.5))
     doc.add(items)
 
 
