@@ -249,23 +249,25 @@ def _stop(s):
 
 
 def render_svg(svg_text, out_png, width, height):
-    """Renders SVG text to a PNG, then strips metadata so a rebuild gives byte-identical files."""
+    """Renders SVG text to a PNG (or a JPEG, by the file's extension), then strips metadata so a rebuild gives
+    byte-identical files. The intermediate files live in a temporary folder, never beside the output."""
     os.makedirs(os.path.dirname(os.path.abspath(out_png)), exist_ok=True)
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
-        f.write(svg_text)
-        tmp = f.name
-    try:
-        subprocess.run([RSVG, "-w", str(int(width)), "-h", str(int(height)), "-o", out_png + ".tmp.png", tmp],
-                       check=True)
-        optimise(out_png + ".tmp.png", out_png)
-    finally:
-        os.unlink(tmp)
-        if os.path.exists(out_png + ".tmp.png"):
-            os.unlink(out_png + ".tmp.png")
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.svg")
+        raw = os.path.join(tmp, "raw.png")
+        with open(src, "w") as f:
+            f.write(svg_text)
+        subprocess.run([RSVG, "-w", str(int(width)), "-h", str(int(height)), "-o", raw, src], check=True)
+        optimise(raw, out_png)
 
 
 def optimise(src, dst, extra=()):
-    """Strips metadata and recompresses a PNG (keeping its alpha), deterministically."""
+    """Strips metadata and recompresses, deterministically: PNGs keep their alpha; JPEGs (by extension) are
+    flattened onto black at quality 90."""
+    if dst.lower().endswith((".jpg", ".jpeg")):
+        subprocess.run([CONVERT, src, *extra, "-background", "black", "-flatten", "-strip", "-quality", "90",
+                        "-sampling-factor", "4:2:0", "JPEG:" + dst], check=True)
+        return
     subprocess.run([CONVERT, src, *extra, "-strip", "-define", "png:compression-level=9",
                     "-define", "png:exclude-chunks=date,time", "PNG32:" + dst], check=True)
 
