@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/appconfig.hpp"
 #include "app/format.hpp"
+#include "app/lists.hpp"
+#include "app/objectfields.hpp"
 #include "app/progress.hpp"
+#include "engine/core/display.hpp"
 #include "engine/net/json.hpp"
 
 namespace wf {
@@ -22,6 +26,9 @@ class Game;
 class gameconfig {
   public:
     explicit gameconfig(Game& game);
+    ~gameconfig() { *alive_ = false; }
+    gameconfig(const gameconfig&) = delete;
+    gameconfig& operator=(const gameconfig&) = delete;
 
     // The one record, the same on every call; callers change it in place.
     AppConfig& getAppConfig() { return config_; }
@@ -39,8 +46,7 @@ class gameconfig {
     // Points the promotion folder and both report addresses at another server (loopback in headless runs).
     void setServer(const std::string& serverUrl);
 
-    // --- Settings and progress
-    // ------------------------------------------------------------------------------
+    // ---- Settings and progress
 
     // Copies the shipped file of that name into the documents folder, replacing what is there. False (logged)
     // when the shipped file cannot be read or the copy cannot be written.
@@ -76,8 +82,33 @@ class gameconfig {
     void assignPromotion(engine::Json promotion) { promotion_ = std::move(promotion); }
     const engine::Json& returnPromotion() const { return promotion_; }
 
-    // --- Formatters
-    // ------------------------------------------------------------------------------------------
+    // ---- Display and motion helpers
+
+    // Tears a display object down: every object in it, children before their parent, gives back what it
+    // carries (the board's touch handler, the pest, crawler, dynamite and idle timers), then it leaves the
+    // display. A group named "FXText" goes whole. Safe on an empty handle or an object already gone.
+    void groupClean(engine::DisplayHandle object);
+    // The board's way to detach its piece touch handler from an object (and clear `hasbutton`); until the
+    // board installs it, the handler is detached here.
+    void setRemoveListener(std::function<void(engine::DisplayObject&)> removeListener) {
+        removeListener_ = std::move(removeListener);
+    }
+
+    // Pops an object in: from scale 0.01 to 1.5 in 200 ms, then to 1 in 200 ms (raised to the front first
+    // when asked), then runs the action. Both steps go to the list.
+    void popdot(TransitionList& list, engine::DisplayHandle object, bool raise = false,
+                ActionObject action = {});
+    // Drops an object in from above its resting y (kept in its `origy`), overshooting 30 below and 30 above.
+    void popdown(TransitionList& list, engine::DisplayHandle object);
+    // Shakes an object in place: ten random steps of `stepMs` within `amplitude` across and 9 up or down, one
+    // back home, then the action. The board never lets it float afterwards, so `nofloat` changes nothing.
+    void shakeit(TransitionList& list, engine::DisplayHandle object, bool nofloat, int amplitude,
+                 double stepMs, ActionObject action = {});
+
+    // True when a TCP connection to the probe server opens within 3 s. Blocks the caller meanwhile.
+    bool testNetworkConnection();
+
+    // ---- Formatters
 
     std::string FormatTime(std::int64_t seconds) const { return wf::FormatTime(seconds); }
     template <class N>
@@ -95,11 +126,18 @@ class gameconfig {
     engine::Json readStored(const std::string& name, ShapeCheck check);
     bool writeStored(const std::string& name, const engine::Json& value, ShapeCheck check);
 
+    void release(engine::DisplayObject& object);
+    void drop(engine::DisplayObject& object);
+    void cleanLevel(engine::DisplayObject& object, int level);
+
     Game& game_;
     AppConfig config_;
+    std::function<void(engine::DisplayObject&)> removeListener_;
     ScreenOffsets offsets_;
     Settings settings_;
     engine::Json promotion_ = engine::Json::object();
+    // Chained steps that outlive the game (the display belongs to the platform) check this before going on.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace wf

@@ -1,10 +1,12 @@
 #include "audio/keysound.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/platform.hpp"
 
 namespace wf {
 namespace {
@@ -133,7 +135,8 @@ keysound::keysound(Game& game)
       config_(game.get<gameconfig>()),
       app_(config_.getAppConfig()),
       pitchAllowed_(!config_.nosoundpitch()) {
-    static_assert(kEffectCount > 0);
+    assert(kEffects.size() == kEffectCount && "one operation per row of the effect table");
+    if (game.hasPlatform()) attachAudio(game.platform().audio());
 }
 
 keysound::~keysound() {
