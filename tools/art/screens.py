@@ -166,8 +166,8 @@ def hud_box(doc, slime):
         goo = []
         x = 14
         while x < w - 14:
-            wd = rng.uniform(9, 16)
-            ln = rng.uniform(6, 20)
+            wd = rng.uniform(7, 12)
+            ln = rng.uniform(4, 9)
             goo.append("M %s Q %s %s Q %s %s Z" % (svg.P(x - wd, m), svg.P(x - wd * 0.5, m + ln * 0.9),
                                                    svg.P(x, m + ln), svg.P(x + wd * 0.5, m + ln * 0.9),
                                                    svg.P(x + wd, m)))
@@ -223,16 +223,16 @@ image("skins/btnlevel.png", 128, 128, "level screen button, shown 45x45")(button
 image("skins/btnnext.png", 128, 128, "next level button, shown 45x45")(button(sc.g_next, 34))
 image("skins/btnrestart.png", 128, 128, "restart button, shown 45x45")(button(sc.g_restart, 35))
 image("skins/homebtn.png", 128, 128, "home button, shown 45x45")(button(sc.g_home, 36))
-image("skins/homebtn2.png", 128, 128, "back arrow: the choosers' home and previous page")(
+image("skins/homebtn2.png", 128, 128, "back arrow: the choosers' home and previous page; about 45x45")(
     button(lambda: sc.g_arrow(-1), 37))
-image("skins/rightarrow.png", 128, 128, "next page arrow of the level chooser")(button(lambda: sc.g_arrow(1), 38))
-image("skins/exit.png", 128, 128, "close / exit / resume button, shown 25x25")(
+image("skins/rightarrow.png", 128, 128, "next page arrow of the level chooser; about 45x45")(button(lambda: sc.g_arrow(1), 38))
+image("skins/exit.png", 128, 128, "close, exit and resume button, shown 25x25 (the main screen's exit about 30x30)")(
     button(sc.g_cross, 39, face_top=pal.BLOOD, face_bottom="#5a0010"))
-image("skins/speakon.png", 128, 128, "sound switch, on")(button(lambda: sc.g_speaker(True), 40))
-image("skins/speakoff.png", 128, 128, "sound switch, off")(
+image("skins/speakon.png", 128, 128, "sound and music switch, on; about 40x40")(button(lambda: sc.g_speaker(True), 40))
+image("skins/speakoff.png", 128, 128, "sound and music switch, off; about 40x40")(
     button(lambda: sc.g_speaker(False), 40, face_top=pal.STONE_DARK, face_bottom=pal.MIDNIGHT))
-image("skins/lighton.png", 128, 128, "hint switch, on: a lit candle")(button(lambda: sc.g_candle(True), 41))
-image("skins/lightoff.png", 128, 128, "hint switch, off: a snuffed candle")(
+image("skins/lighton.png", 128, 128, "hint switch, on: a lit candle; about 40x40")(button(lambda: sc.g_candle(True), 41))
+image("skins/lightoff.png", 128, 128, "hint switch, off: a snuffed candle; about 40x40")(
     button(lambda: sc.g_candle(False), 41, face_top=pal.STONE_DARK, face_bottom=pal.MIDNIGHT))
 image("skins/fblike.png", 128, 128, "social page link: a thumbs-up, shown 30x30 and 45x45")(
     button(sc.g_thumb, 42, face_top=pal.NIGHT_BLUE, face_bottom=pal.MIDNIGHT))

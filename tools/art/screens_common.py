@@ -195,9 +195,9 @@ def frame(doc, w, h, border, radius, seed, inset=0.0, studs=True, corner_bones=T
             out.append(stud(doc, x, y, r))
     if corner_bones:
         # Small crossed bones pinned over each corner of the frame, kept inside the canvas.
-        t = border * 0.62
-        half = border * 0.8
-        c = m + border * 1.02
+        t = border * 0.5
+        half = border * 0.68
+        c = m + border * 0.9
         for cx in (c, w - c):
             for cy in (c, h - c):
                 out += bone(doc, cx - half, cy - half, cx + half, cy + half, t)
