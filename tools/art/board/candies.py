@@ -184,12 +184,12 @@ def kind_body(doc, k, cx, cy, s, shadow=True, face=True):
     return out
 
 
-PLAIN = 112  # the plain candy's size on its 128 canvas
+PLAIN = 108  # the plain candy's size on its 128 canvas
 
 
 def _plain(k):
     def paint(doc):
-        doc.add(kind_body(doc, k, 64, 64, PLAIN))
+        doc.add(kind_body(doc, k, 64, 66 if k == "a" else 64, PLAIN))
     return paint
 
 
@@ -224,9 +224,9 @@ def line_candy(doc, k, cx=64, cy=64, s=92):
             fill=STRIPE.get(k, pal.WHITE), fill_opacity=0.92, stroke=pal.OUTLINE, stroke_width=w * 0.55))
     out.append(g(stripes, clip_path=doc.clip(shape)))
     out.append(shape.el(fill="none", stroke=pal.OUTLINE, stroke_width=w, stroke_linejoin="round"))
-    glow = doc.glow(3, pal.CANDLE, 0.9)
-    for up, y in ((True, 10), (False, 118)):
-        out.append(_chevron(cx, y, 32, up).el(fill=pal.CANDLE, stroke=pal.OUTLINE, stroke_width=3,
+    glow = doc.glow(2, pal.CANDLE, 0.9)
+    for up, y in ((True, 14), (False, 114)):
+        out.append(_chevron(cx, y, 25, up).el(fill=pal.CANDLE, stroke=pal.OUTLINE, stroke_width=3,
                                                stroke_linejoin="round", filter=glow))
     return out
 
@@ -256,7 +256,7 @@ def wrapper_end(doc, k, cx, cy, s, side):
 def wrapped_candy(doc, k, cx=64, cy=64, s=84):
     out = []
     for side in (-1, 1):
-        out += wrapper_end(doc, k, cx, cy + 2, s * 1.2, side)
+        out += wrapper_end(doc, k, cx, cy + 2, s * 1.1, side)
     out += kind_body(doc, k, cx, cy, s)
     shape = kind_shape(k, cx, cy, s)
     clip = doc.clip(shape)
@@ -362,7 +362,7 @@ EYE_AT = {"a": (64, 70, 0.27), "b": (64, 76, 0.25), "c": (62, 68, 0.24), "d": (6
 
 
 def eyeball(doc, k):
-    out = kind_body(doc, k, 64, 64, 116)
+    out = kind_body(doc, k, 64, 66 if k == "a" else 64, 110 if k == "a" else 116)
     ex, ey, er = EYE_AT[k]
     if k == "d":  # the ghost trades its face for the big eye
         out = kind_body(doc, "d", 64, 64, 116, face=False)

@@ -52,14 +52,14 @@ def orb_glow(doc):
         for j in range(14):
             t = j / 13.0
             a = i * 2 * math.pi / 3 + t * 2.6
-            rr = 22 + 38 * t
+            rr = 20 + 32 * t
             pts.append((cx + math.cos(a) * rr, cy + math.sin(a) * rr))
         d = svg.curve(pts)
         arms.append(svg.path(d, fill="none", stroke=pal.CRYSTAL, stroke_width=11, stroke_linecap="round",
                              opacity=0.7))
         arms.append(svg.path(d, fill="none", stroke=pal.WHITE, stroke_width=4, stroke_linecap="round"))
     doc.add(g(arms, filter=doc.glow(4, pal.CRYSTAL, 0.9)))
-    doc.add(svg.circle(cx, cy, 58).el(fill="none", stroke=pal.WHITE, stroke_width=3, opacity=0.5,
+    doc.add(svg.circle(cx, cy, 54).el(fill="none", stroke=pal.WHITE, stroke_width=3, opacity=0.5,
                                       stroke_dasharray="18 14"))
 
 
@@ -233,8 +233,8 @@ def bug(doc, cx, cy, s, wings=True):
 @image("movingimg/pestframe2.png", 140, 140, "pest frame: a glass jar with a screw lid, a green winged bug on top",
        "(cwidth + 3) pt around the pest's candy (at 0.8); the hit count is written at its foot")
 def pest_frame(doc):
-    jar = svg.Shape("M 30 38 Q 14 44 14 66 L 14 116 Q 14 134 34 134 L 106 134 Q 126 134 126 116 L 126 66 "
-                    "Q 126 44 110 38 Z", (14, 38, 112, 96))
+    jar = svg.Shape("M 30 42 Q 14 48 14 68 L 14 114 Q 14 132 34 132 L 106 132 Q 126 132 126 114 L 126 68 "
+                    "Q 126 48 110 42 Z", (14, 42, 112, 90))
     doc.add(jar.el(fill=doc.linear([(0, pal.ICE, 0.16), (1, pal.DUSK, 0.3)], 0, 0, 1, 0)))
     clip = doc.clip(jar)
     doc.add(g([svg.path("M 26 60 L 26 118", stroke=pal.WHITE, stroke_width=7, stroke_linecap="round", opacity=0.55),
@@ -242,11 +242,11 @@ def pest_frame(doc):
                svg.path("M 114 70 L 114 110", stroke=pal.WHITE, stroke_width=3, stroke_linecap="round",
                         opacity=0.35)], clip_path=clip))
     doc.add(jar.el(fill="none", stroke=pal.OUTLINE, stroke_width=5, stroke_linejoin="round"))
-    lid = svg.rrect(24, 22, 92, 20, 6)
+    lid = svg.rrect(24, 26, 92, 19, 6)
     doc.add(svg.piece(doc, lid, "#8a7a9a", "#c8bcd6", "#3f3552", width=4.5, gloss=False))
     for x in range(34, 112, 10):
-        doc.add(line(x, 25, x, 39, stroke="#3f3552", stroke_width=2, opacity=0.6))
-    doc.add(bug(doc, 70, 18, 52))
+        doc.add(line(x, 29, x, 42, stroke="#3f3552", stroke_width=2, opacity=0.6))
+    doc.add(bug(doc, 70, 26, 44))
 
 
 @image("movingimg/pestwing.png", 192, 192, "pest wings: two pairs of large veined, glassy insect wings",
@@ -283,9 +283,11 @@ def pest_glow(doc):
 def pest_bubbles(doc):
     rnd = random.Random(4)
     x = 6
-    while x < 84:
+    while True:
         r = rnd.uniform(3.5, 7)
-        y = 32 - r - 1 - rnd.uniform(0, 8)
+        if x + 2 * r > 84:
+            break
+        y = 32 - r - 3 - rnd.uniform(0, 6)
         doc.add(svg.circle(x + r, y, r).el(fill=pal.WHITE, fill_opacity=0.35, stroke=pal.WHITE, stroke_width=2))
         doc.add(svg.circle(x + r * 0.7, y - r * 0.3, r * 0.3).el(fill=pal.WHITE))
         x += 2 * r + rnd.uniform(1, 4)
@@ -296,7 +298,7 @@ def pest_bubbles(doc):
 @image("movingimg/iceframe4.png", 140, 140, "crawler: a frosted spider clutching the candy, legs round its sides, "
        "an icy rim", "(cwidth + 3) pt around the crawler's candy (at 0.9); hit count and countdown at its foot")
 def crawler(doc):
-    cx, cy, R = 70, 72, 58
+    cx, cy, R = 70, 76, 52
     # a frosted rim round the candy
     doc.add(svg.circle(cx, cy, R).el(fill="none", stroke=pal.OUTLINE, stroke_width=10, opacity=0.8))
     doc.add(svg.circle(cx, cy, R).el(fill="none", stroke=pal.ICE, stroke_width=5.5, opacity=0.85))
@@ -312,7 +314,7 @@ def crawler(doc):
             a = math.radians(ang)
             foot = (cx + side * math.sin(a) * R, cy - math.cos(a) * R)
             ka = math.radians(ang - 16)
-            knee = (cx + side * math.sin(ka) * (R + 12), cy - math.cos(ka) * (R + 12) - 6)
+            knee = (cx + side * math.sin(ka) * (R + 9), cy - math.cos(ka) * (R + 9) - 5)
             hip = (cx + side * 9, cy - 40 + i * 4)
             d = "M %s L %s L %s" % (P(*hip), P(*knee), P(*foot))
             legs.append(svg.path(d, fill="none", stroke=pal.OUTLINE, stroke_width=10, stroke_linecap="round",
@@ -376,22 +378,22 @@ def cat_face(doc):
        "child 2 of the cat piece, (cwidth - 10) pt at (-2, 5)")
 def cat_body(doc):
     # the haunch behind, then the upright chest in front of it, then the paws
-    haunch = svg.blob([(60, 40), (82, 58), (86, 82), (70, 92), (46, 90), (44, 62)])
+    haunch = svg.blob([(60, 40), (80, 58), (84, 80), (70, 88), (46, 87), (44, 62)])
     doc.add(svg.piece(doc, haunch, CAT, CAT_LIGHT, CAT_DARK, width=4.5, light_at=(0.4, 0.3)))
     doc.add(svg.path("M 58 56 Q 76 62 74 86", fill="none", stroke=CAT_LIGHT, stroke_width=2.5, opacity=0.6,
                      stroke_linecap="round"))
-    chest = svg.blob([(36, 8), (56, 14), (62, 46), (58, 84), (40, 90), (20, 84), (16, 46), (22, 16)])
+    chest = svg.blob([(36, 8), (56, 14), (62, 46), (58, 80), (40, 86), (20, 80), (16, 46), (22, 16)])
     doc.add(svg.piece(doc, chest, CAT, CAT_LIGHT, CAT_DARK, width=4.5, light_at=(0.3, 0.2)))
     doc.add(svg.blob([(38, 28), (46, 40), (44, 58), (38, 66), (32, 58), (30, 40)]).el(fill="#4a3a66", opacity=0.8))
     for x in (28, 50):
-        paw = svg.ellipse(x, 86, 11, 7)
+        paw = svg.ellipse(x, 83, 11, 6.5)
         doc.add(svg.piece(doc, paw, "#3a2c52", CAT_LIGHT, CAT_DARK, width=3.5, shadow=False, gloss=False))
         for k in (-4, 0, 4):
-            doc.add(line(x + k, 82, x + k, 87, stroke=CAT_DARK, stroke_width=1.5, opacity=0.8))
+            doc.add(line(x + k, 79, x + k, 84, stroke=CAT_DARK, stroke_width=1.5, opacity=0.8))
 
 
 def tail_path():
-    return svg.curve([(54, 104), (50, 84), (66, 64), (78, 42), (66, 20), (48, 18), (46, 32), (58, 34)])
+    return svg.curve([(54, 96), (50, 80), (64, 62), (76, 42), (66, 22), (48, 20), (46, 33), (58, 35)])
 
 
 @image("movingimg/cat_tail.png", 108, 108, "black cat's tail, rising from the bottom centre and curling at the tip",
@@ -462,7 +464,7 @@ def cat_jump_shadow(doc):
 @image("movingimg/ing.png", 128, 128, "candy cane: the red and white striped hook that stands in for the cat in "
        "the older board scenes", "piece at cwidth x cheight, swaying, in the older board scenes")
 def candy_cane(doc):
-    d = svg.curve([(52, 118), (52, 70), (54, 36), (70, 14), (92, 16), (104, 36), (100, 52)])
+    d = svg.curve([(50, 108), (50, 68), (52, 38), (66, 20), (86, 20), (98, 36), (96, 50)])
     doc.add(g(svg.path(d, fill="none", stroke=pal.OUTLINE, stroke_width=30, stroke_linecap="round"),
               transform="translate(3 4)", opacity=0.35, filter=doc.blur(3)))
     doc.add(svg.path(d, fill="none", stroke=pal.OUTLINE, stroke_width=30, stroke_linecap="round"))
@@ -547,7 +549,7 @@ def smokespin(doc):
         for j in range(8):
             t = j / 7.0
             a = a0 + t * 1.6
-            rr = 96 - 30 * t + rnd.uniform(-3, 3)
+            rr = 84 - 26 * t + rnd.uniform(-3, 3)
             pts.append((cx + math.cos(a) * rr, cy + math.sin(a) * rr))
         wd = rnd.uniform(12, 20)
         wisps.append(svg.path(svg.curve(pts), fill="none", stroke=pal.WHITE, stroke_width=wd, stroke_linecap="round",
@@ -556,7 +558,7 @@ def smokespin(doc):
     thin = []
     for i in range(7):
         a0 = 2 * math.pi * (i + 0.5) / 7
-        pts = [(cx + math.cos(a0 + t * 1.3) * (90 - 26 * t), cy + math.sin(a0 + t * 1.3) * (90 - 26 * t))
+        pts = [(cx + math.cos(a0 + t * 1.3) * (80 - 22 * t), cy + math.sin(a0 + t * 1.3) * (80 - 22 * t))
                for t in (0, 0.33, 0.66, 1.0)]
         thin.append(svg.path(svg.curve(pts), fill="none", stroke=pal.WHITE, stroke_width=4, stroke_linecap="round",
                              opacity=0.8))
@@ -644,8 +646,8 @@ def ghost_figure(doc, variant):
                (cx, cy + 54), (cx - 10, cy + 40), (cx - 18, cy + 52)]
     else:
         pts = [(cx - 10, cy + 50), (cx - 32, cy + 20), (cx - 36, cy - 18), (cx - 20, cy - 46), (cx + 4, cy - 54),
-               (cx + 28, cy - 44), (cx + 38, cy - 16), (cx + 34, cy + 14), (cx + 22, cy + 36), (cx + 24, cy + 52),
-               (cx + 40, cy + 62), (cx + 14, cy + 64)]
+               (cx + 28, cy - 44), (cx + 38, cy - 16), (cx + 34, cy + 14), (cx + 22, cy + 34), (cx + 24, cy + 46),
+               (cx + 38, cy + 54), (cx + 14, cy + 58)]
     body = svg.blob(pts, tension=0.8)
     out = svg.piece(doc, body, pal.MARSH, pal.WHITE, pal.MARSH_SHADE, width=5, light_at=(0.32, 0.22))
     if variant == 1:
@@ -673,7 +675,7 @@ image("movingimg/ghost2.png", 128, 128, "marshmallow ghost rising, winking, its 
 # ---- the bat that flies off, and the title bats -------------------------------------------------------------------
 
 def flying_bat(doc, flat=None):
-    s, cx, cy = 168, 84, 90
+    s, cx, cy = 154, 84, 90
     out = []
     for side in (-1, 1):
         w, _ = bat_wing(doc, cx, cy, s, side, up=0.18)
@@ -701,26 +703,26 @@ def scarab_shadow(doc):
        "(wings up, level, down, level) with glowing eyes", "sprite sheet of 4 frames of 50 x 25 pt, 300 ms a cycle, "
        "eight bats in the title sky")
 def bat_film(doc):
-    for i, flap in enumerate((0.6, 0.15, -0.45, 0.15)):
-        cx, cy = 100 + 200 * i, 52 + flap * 12
-        sil = flat_bat(cx, cy, 172, 0, "#0c0614", flap=flap)
+    for i, flap in enumerate((0.45, 0.1, -0.45, 0.1)):
+        cx, cy = 100 + 200 * i, 60 + flap * 6
+        sil = flat_bat(cx, cy, 144, 0, "#0c0614", flap=flap)
         doc.add(g([g(sil, filter=doc.glow(2.5, pal.DUSK, 0.9))]))
         for sx in (-1, 1):
-            doc.add(svg.circle(cx + sx * 4.5, cy - 16, 2.6).el(fill=pal.EMBER, filter=doc.glow(1.5, pal.PUMPKIN)))
+            doc.add(svg.circle(cx + sx * 3.9, cy - 14, 2.4).el(fill=pal.EMBER, filter=doc.glow(1.5, pal.PUMPKIN)))
 
 
 @image("movingimg/fan.png", 128, 128, "lace fan: a folding black fan with bone ribs and a web print",
        "loaded with the crawler's frame at start; not drawn by any board scene")
 def fan(doc):
-    cx, cy = 64, 110
+    cx, cy = 64, 104
     n = 9
     for i in range(n):
         a0 = math.radians(-160 + 140 * i / n)
         a1 = math.radians(-160 + 140 * (i + 1) / n)
-        seg = svg.polygon([(cx, cy), (cx + math.cos(a0) * 96, cy + math.sin(a0) * 96),
-                           (cx + math.cos(a1) * 96, cy + math.sin(a1) * 96)])
+        seg = svg.polygon([(cx, cy), (cx + math.cos(a0) * 58, cy + math.sin(a0) * 58),
+                           (cx + math.cos(a1) * 58, cy + math.sin(a1) * 58)])
         doc.add(seg.el(fill="#1e1030" if i % 2 else "#2b1546", stroke=pal.OUTLINE, stroke_width=3))
-    for rr in (40, 62, 84):
+    for rr in (24, 38, 51):
         doc.add(svg.path("M %s A %s %s 0 0 1 %s" % (P(cx + math.cos(math.radians(-160)) * rr,
                                                       cy + math.sin(math.radians(-160)) * rr), rr, rr,
                                                     P(cx + math.cos(math.radians(-20)) * rr,
@@ -728,6 +730,6 @@ def fan(doc):
                          fill="none", stroke=pal.BONE, stroke_width=1.6, opacity=0.6))
     for i in range(n + 1):
         a = math.radians(-160 + 140 * i / n)
-        doc.add(line(cx, cy, cx + math.cos(a) * 98, cy + math.sin(a) * 98, stroke=pal.BONE, stroke_width=3.5,
+        doc.add(line(cx, cy, cx + math.cos(a) * 60, cy + math.sin(a) * 60, stroke=pal.BONE, stroke_width=3.5,
                      stroke_linecap="round"))
     doc.add(svg.circle(cx, cy, 8).el(fill=pal.BLOOD, stroke=pal.OUTLINE, stroke_width=3))

@@ -38,7 +38,7 @@ def berry(doc):
 @image("effects/flake.png", 32, 32, "slime flake: a pale green six-point fleck", "particle flake at 8 x 8 pt when "
        "slime is freed or the crawler slimes a cell")
 def flake(doc):
-    doc.add(g([svg.polygon(svg.star_points(16, 16, 14, 5, 6)).el(fill="#e6ffd0", stroke=pal.SLIME, stroke_width=2)],
+    doc.add(g([svg.polygon(svg.star_points(16, 16, 11, 4.5, 6)).el(fill="#e6ffd0", stroke=pal.SLIME, stroke_width=2)],
               filter=doc.glow(1.5, pal.TOXIC, 0.8)))
     doc.add(svg.circle(16, 16, 3).el(fill=pal.WHITE))
 
@@ -191,10 +191,10 @@ def snow(doc):
     arms = []
     for i in range(6):
         a = math.radians(60 * i - 90)
-        x, y = cx + math.cos(a) * 27, cy + math.sin(a) * 27
+        x, y = cx + math.cos(a) * 24, cy + math.sin(a) * 24
         arms.append("M %s L %s" % (P(cx, cy), P(x, y)))
         for k in (0.55,):
-            bx, by = cx + math.cos(a) * 27 * k, cy + math.sin(a) * 27 * k
+            bx, by = cx + math.cos(a) * 24 * k, cy + math.sin(a) * 24 * k
             for s in (-1, 1):
                 b = a + s * math.radians(45)
                 arms.append("M %s L %s" % (P(bx, by), P(bx + math.cos(b) * 9, by + math.sin(b) * 9)))

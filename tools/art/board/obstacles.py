@@ -93,7 +93,7 @@ def pie_base(doc, cx, cy, r):
 @image("movingimg/icing2.png", 128, 128, "pie: a pumpkin pie with a crimped crust and a dollop of cream",
        "piece at tile size (34 pt)")
 def pie(doc):
-    cx, cy, r = 64, 64, 58
+    cx, cy, r = 64, 63, 55
     doc.add(pie_base(doc, cx, cy, r))
     filling = svg.circle(cx, cy, r * 0.74)
     doc.add(svg.piece(doc, filling, "#e8741c", "#ffa552", "#a4460c", width=4, shadow=False, gloss=False,
@@ -114,7 +114,7 @@ def pie(doc):
 @image("movingimg/icing.png", 128, 128, "pie of the older board scenes: a lattice-topped pumpkin pie",
        "piece at tile size (34 pt) in the older board scenes")
 def lattice_pie(doc):
-    cx, cy, r = 64, 64, 58
+    cx, cy, r = 64, 63, 55
     doc.add(pie_base(doc, cx, cy, r))
     filling = svg.circle(cx, cy, r * 0.76)
     doc.add(svg.piece(doc, filling, "#e8741c", "#ffa552", "#a4460c", width=4, shadow=False, light_at=(0.35, 0.3)))
@@ -198,11 +198,11 @@ def splat(doc, seed):
     drops = []
     for a, amp, _ in drips:  # a drop about to fall from each drip
         rr = 56 * (1 + amp) + 8
-        drops.append(svg.circle(cx + math.cos(a) * rr * 1.05, min(cy + math.sin(a) * rr, 148), rnd.uniform(4.5, 6)))
+        drops.append(svg.circle(cx + math.cos(a) * rr * 1.05, min(cy + math.sin(a) * rr, 142), rnd.uniform(4.5, 6)))
     for j in range(rnd.randint(2, 3)):
         a = rnd.uniform(math.pi, 2 * math.pi)
-        rr = rnd.uniform(68, 72)
-        drops.append(svg.circle(cx + math.cos(a) * rr, cy + math.sin(a) * rr * 0.95, rnd.uniform(3.5, 6)))
+        rr = rnd.uniform(64, 68)
+        drops.append(svg.circle(cx + math.cos(a) * rr, max(cy + math.sin(a) * rr * 0.95, 12), rnd.uniform(3.5, 6)))
     fill = doc.radial([(0, pal.TOXIC, 0.3), (0.5, pal.SLIME, 0.45), (0.8, "#4fae22", 0.8), (1, "#2f7a12", 0.95)],
                       cx=0.5, cy=0.45, r=0.55)
     out = []
@@ -318,7 +318,7 @@ def bandage(cx, cy, s, rot):
 
 
 def bat(doc, strength):
-    s, cx, cy = 128, 64, 68
+    s, cx, cy = 112, 64, 68
     mood = {3: "whole", 2: "hurt", 1: "battered"}[strength]
     torn = {3: 0, 2: 1, 1: 3}[strength]
     out = []
@@ -406,7 +406,7 @@ def key_on_candy(doc):
 
 @image("movingimg/key.png", 128, 128, "bone key turning in the keyhole", "tile size - 10 (24 pt) over the keyhole")
 def key_alone(doc):
-    doc.add(g(bone_key(doc, 62, 64, 124, rot=-35), filter=doc.glow(3, pal.CANDLE, 0.55)))
+    doc.add(g(bone_key(doc, 64, 66, 104, rot=-35), filter=doc.glow(3, pal.CANDLE, 0.55)))
 
 
 def tombstone_shape(cx, top, w, bottom):
@@ -442,7 +442,7 @@ def keyhole(doc):
 @image("movingimg/boneframe.png", 156, 156, "bone frame: a ring of bones with a skull at the top, open in the middle",
        "(tile + 5) pt around the freed candy at scale 0.7")
 def boneframe(doc):
-    cx, cy, R = 78, 80, 58
+    cx, cy, R = 78, 82, 52
     n = 8
     items = []
     for i in range(n):
@@ -461,21 +461,21 @@ def boneframe(doc):
 def dynamite(doc):
     out = []
     for i, y in enumerate((78, 98)):
-        stick = svg.rrect(12, y, 110, 22, 10)
+        stick = svg.rrect(10, y, 108, 22, 10)
         out += svg.piece(doc, stick, "#d8202e", "#ff6b6b", "#7a0618", width=4.5, shadow=(i == 1), gloss=False,
                          light_at=(0.3, 0.25))
-        out.append(svg.ellipse(119, y + 11, 5, 9).el(fill="#f2c29b", stroke=pal.OUTLINE, stroke_width=3))
+        out.append(svg.ellipse(115, y + 11, 5, 9).el(fill="#f2c29b", stroke=pal.OUTLINE, stroke_width=3))
     for x in (34, 96):
         strap = svg.rrect(x, 74, 12, 50, 4)
         out += svg.piece(doc, strap, "#3a2a1a", "#6a5238", "#1a100a", width=3.5, shadow=False, gloss=False)
-    fuse = svg.curve([(121, 86), (128, 72), (118, 60), (124, 46)])
+    fuse = svg.curve([(117, 86), (126, 72), (114, 60), (118, 46)])
     out.append(svg.path(fuse, fill="none", stroke=pal.OUTLINE, stroke_width=7, stroke_linecap="round"))
     out.append(svg.path(fuse, fill="none", stroke="#c9b998", stroke_width=3.5, stroke_linecap="round",
                         stroke_dasharray="4 3"))
     glow = doc.glow(5, pal.PUMPKIN, 1.0)
-    out.append(g([svg.polygon(svg.star_points(124, 42, 13, 5, 8)).el(fill=pal.EMBER),
-                  svg.polygon(svg.star_points(124, 42, 7, 3, 6, rot=-70)).el(fill=pal.CANDLE),
-                  svg.circle(124, 42, 2.5).el(fill=pal.WHITE)], filter=glow))
+    out.append(g([svg.polygon(svg.star_points(118, 40, 12, 5, 8)).el(fill=pal.EMBER),
+                  svg.polygon(svg.star_points(118, 40, 7, 3, 6, rot=-70)).el(fill=pal.CANDLE),
+                  svg.circle(118, 40, 2.5).el(fill=pal.WHITE)], filter=glow))
     doc.add(out)
 
 
