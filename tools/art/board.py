@@ -26,8 +26,9 @@ LIST = os.path.join(common.ART, "board_images.txt")
 
 def write_list():
     with open(LIST, "w") as f:
-        f.write("# Board images made by tools/art/board.py: path under assets/, size in px, what it shows, where "
-                "the game draws it.\n")
+        f.write("# Board images made by tools/art/board.py, one a line, four tab-separated columns: path under "
+                "assets/, size in px (a sheet's whole size; its frames are named in the description), what it "
+                "shows, where and at what size the game draws it. Regenerated with the images.\n")
         for path, w, h, what, where, _ in common.REGISTRY:
             f.write("%s\t%dx%d\t%s\t%s\n" % (path, w, h, what, where))
 

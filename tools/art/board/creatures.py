@@ -602,7 +602,7 @@ def dracula_sheet(doc):
         out = []
         cx, cy = 84, 84
         for side in (-1, 1):
-            reach = 26 + 48 * spread
+            reach = 26 + 38 * spread
             pts = [(cx + side * 8, cy - 28), (cx + side * (16 + reach * 0.6), cy - 40 - 14 * spread),
                    (cx + side * (14 + reach), cy - 30 - 20 * spread)]
             for j in range(1, 4):  # scallops between the cape's ribs, down and inwards
