@@ -30,9 +30,10 @@ TEXT_TOP = 600  # first baseline of the page text
 PAGES = []
 
 
-def page(title):
+def page(title, lower=0):
+    """Registers a page; `lower` moves its pictures down to centre them over the text."""
     def register(fn):
-        PAGES.append((title, fn))
+        PAGES.append((title, fn, lower))
         return fn
     return register
 
@@ -70,7 +71,7 @@ def body(text, size=25):
 # ---- pages ---------------------------------------------------------------------------------------------------
 
 
-@page("Welcome!")
+@page("Welcome!", lower=20)
 def welcome(doc):
     items = [picture("menuscreen/logo.png", W / 2, 205, 520, 187)]
     for i, k in enumerate(pal.KINDS):
@@ -81,7 +82,7 @@ def welcome(doc):
     return items, text
 
 
-@page("Swipe to swap")
+@page("Swipe to swap", lower=40)
 def swipe_page(doc):
     before = ["d b a c", "a a d e", "c e b d"]
     after = ["d b d c", "a a a e", "c e b d"]
@@ -96,7 +97,7 @@ def swipe_page(doc):
     return items, text
 
 
-@page("Burst and fall")
+@page("Burst and fall", lower=50)
 def fall_page(doc):
     before = ["d b d c", "a a a e", "c e b d"]
     after = ["f c e c", "d b d e", "c e b d"]
@@ -114,9 +115,9 @@ def fall_page(doc):
     return items, text
 
 
-@page("Cascades")
+@page("Cascades", lower=10)
 def cascade_page(doc):
-    rows = ["b e c a d", "b c a d e", "d b b a c", "e d a c b"]
+    rows = ["b e c a d", "b c a d e", "b d b a c", "e d a c b"]
     items, at = board(doc, 155, 160, rows, cell=58, rings=[(0, 0), (0, 1), (0, 2)])
     x, y = at(0, 0)
     items.append(path("M %s l 0 34" % svg.P(x, y - 80), stroke=pal.CANDLE, stroke_width=6, stroke_linecap="round"))
@@ -130,13 +131,13 @@ def cascade_page(doc):
     return items, text
 
 
-@page("Four in a row")
+@page("Four in a row", lower=40)
 def four_page(doc):
     before = ["d e c b", "c c a c", "b a c e"]
-    after = ["d e f b", "b d c1h e", "b a c e"]
+    after = ["f a c d", "d e c1 b", "b a a e"]
     items, at = board(doc, 30, 200, before, cell=58)
     items += swipe(at(2, 2), at(2, 1))
-    more, _ = board(doc, 338, 200, after, cell=58, rings=[(2, 1)])
+    more, _ = board(doc, 338, 200, after, cell=58, rings=[(2, 1)], dim=[(0, 0), (1, 0), (3, 0)])
     items += more + step_arrow(300, 287)
     items.append(caption(146, 430, "four of a kind", 24, pal.BONE))
     items.append(caption(454, 430, "a line candy", 24, pal.BONE))
@@ -145,7 +146,7 @@ def four_page(doc):
     return items, text
 
 
-@page("Line candy")
+@page("Line candy", lower=40)
 def line_page(doc):
     rows = ["a d e b", "c b1 f d", "e a c e", "d c a f"]
     items, at = board(doc, 40, 170, rows, cell=56)
@@ -165,13 +166,13 @@ def line_page(doc):
     return items, text
 
 
-@page("Crossing runs")
+@page("Crossing runs", lower=40)
 def cross_page(doc):
-    before = ["f e a c", "e a d e", "b e e f", "d e c a"]
-    after = ["f b a c", "d a d e", "b c e2 f", "d a c a"]
+    before = ["f e a c", "b e d a", "e a e e", "d c b a"]
+    after = ["f d f b", "b c a c", "a e2 d a", "d c b a"]
     items, at = board(doc, 36, 180, before, cell=56)
-    items += swipe(at(2, 1), at(1, 1))
-    more, _ = board(doc, 340, 180, after, cell=56, rings=[(2, 2)])
+    items += swipe(at(0, 2), at(1, 2))
+    more, _ = board(doc, 340, 180, after, cell=56, rings=[(1, 2)], dim=[(1, 0), (1, 1), (2, 0), (3, 0)])
     items += more + step_arrow(300, 292)
     items.append(caption(148, 440, "a row meets a column", 22, pal.BONE))
     items.append(caption(452, 440, "a wrapped candy", 22, pal.BONE))
@@ -180,7 +181,7 @@ def cross_page(doc):
     return items, text
 
 
-@page("Wrapped candy")
+@page("Wrapped candy", lower=45)
 def wrapped_page(doc):
     rows = ["d b e c a", "c a f d b", "e f d2 a c", "a d b e f", "b c a f d"]
     ring = [(c, r) for c in (1, 2, 3) for r in (1, 2, 3)]
@@ -194,7 +195,7 @@ def wrapped_page(doc):
 @page("Five in a row")
 def five_page(doc):
     before = ["c e d a f", "b b e b b", "a d b c e"]
-    after = ["c e d a f", "f a z c d", "a d b c e"]
+    after = ["d b d c a", "c e z a f", "a d e c e"]
     items, at = board(doc, 155, 150, before, cell=56)
     items += swipe(at(2, 2), at(2, 1))
     more, _ = board(doc, 155, 360, after, cell=56, rings=[(2, 1)])
@@ -204,7 +205,7 @@ def five_page(doc):
     return items, text
 
 
-@page("Dracula")
+@page("Dracula", lower=60)
 def dracula_page(doc):
     rows = ["e c a c b", "a e c d e", "c b z c a", "d c a e c"]
     items, at = board(doc, 155, 160, rows, cell=58)
@@ -219,7 +220,7 @@ def dracula_page(doc):
     return items, text
 
 
-@page("Specials together")
+@page("Specials together", lower=40)
 def combo_one(doc):
     items, at = board(doc, 40, 170, ["a c e d", "e a1 b1h c", "d b c e", "c e a b"], cell=54)
     x, y = at(2, 1)
@@ -237,7 +238,7 @@ def combo_one(doc):
     return items, text
 
 
-@page("Big combinations")
+@page("Big combinations", lower=15)
 def combo_two(doc):
     items = []
     pairs = [(("c2", "f2"), "wrapped + wrapped", "a 7 x 7 blast"),
@@ -256,7 +257,7 @@ def combo_two(doc):
     return items, text
 
 
-@page("Your goals")
+@page("Your goals", lower=25)
 def goals_page(doc):
     items = []
     boxes = [("Score", "12,400"), ("Moves Left", "17"), ("Time left", "01:30"), ("Dark Pulp", "8 / 20"),
@@ -285,7 +286,7 @@ def hud_box(cx, cy, label, value, ticked=False):
     return out
 
 
-@page("Before you play")
+@page("Before you play", lower=10)
 def objective_page(doc):
     items = [picture("skins/menuback.png", W / 2, 320, 300, 400)]
     items.append(sc.label(W / 2, 170, "Medium Level - 7", 24, fill="#cccccc", outline_width=4))
@@ -304,10 +305,10 @@ def objective_page(doc):
     return items, text
 
 
-@page("Dark pulp")
+@page("Dark pulp", lower=40)
 def pulp_page(doc):
     before = ["P:c P:a P:c", "PP:e c P:d", "P:f PP:b P:e"]
-    after = ["e b P:f", "PP:e a P:d", "P:f PP:b P:e"]
+    after = ["e b f", "PP:e a P:d", "P:f PP:b P:e"]
     items, at = board(doc, 50, 200, before, cell=64)
     items += swipe(at(1, 1), at(1, 0))
     more, _ = board(doc, 358, 200, after, cell=64, rings=[(0, 0), (1, 0), (2, 0)])
@@ -318,7 +319,7 @@ def pulp_page(doc):
     return items, text
 
 
-@page("Crates and pies")
+@page("Crates and pies", lower=60)
 def crate_page(doc):
     rows = ["a crate e d", "c c a e", "d pie c b"]
     items, at = board(doc, 160, 180, rows, cell=70, rings=[(0, 1), (1, 1)])
@@ -330,7 +331,7 @@ def crate_page(doc):
     return items, text
 
 
-@page("Spider webs")
+@page("Spider webs", lower=60)
 def net_page(doc):
     rows = ["d N:a e", "a N:a b", "b c a"]
     items, at = board(doc, 70, 190, rows, cell=68)
@@ -342,7 +343,7 @@ def net_page(doc):
     return items, text
 
 
-@page("Slime and creatures")
+@page("Slime and creatures", lower=20)
 def creature_page(doc):
     items = []
     rows = [("S:e", "Slime", "Glues a candy: it cannot move or match. Burst candies next to it to wash it off."),
@@ -378,7 +379,7 @@ def bat_page(doc):
     return items, text
 
 
-@page("Keys and the bone frame")
+@page("Keys and the bone frame", lower=60)
 def key_page(doc):
     rows = ["K:a b keyhole", "c K:e a", "d c b"]
     items, at = board(doc, 40, 180, rows, cell=70)
@@ -395,7 +396,7 @@ def key_page(doc):
     return items, text
 
 
-@page("Orbs")
+@page("Orbs", lower=55)
 def orb_page(doc):
     rows = ["orb c d", "b O:a e", "d e orb"]
     items, at = board(doc, 140, 170, rows, cell=80)
@@ -410,7 +411,7 @@ def orb_page(doc):
     return items, text
 
 
-@page("The owl")
+@page("The owl", lower=35)
 def owl_page(doc):
     rows = ["e d b", "a owl:e e", "b c a"]
     items, at = board(doc, 130, 200, rows, cell=84, rings=[(1, 1), (2, 1)])
@@ -424,7 +425,7 @@ def owl_page(doc):
     return items, text
 
 
-@page("Eye balls and flasks")
+@page("Eye balls and flasks", lower=20)
 def flask_page(doc):
     items = []
     rows = [("ab", "Eye ball", "Matches like its candy. Remove them all."),
@@ -442,7 +443,7 @@ def flask_page(doc):
     return items, text
 
 
-@page("Dynamite and cats")
+@page("Dynamite and cats", lower=30)
 def bomb_page(doc):
     items = []
     rows = [("bomb:a", "Dynamite", "Ticks down while the board is still. Clear its candy in time, or it turns "
@@ -476,7 +477,7 @@ def modes_page(doc):
     return items, text
 
 
-@page("Hints and tips")
+@page("Hints and tips", lower=15)
 def tips_page(doc):
     items = []
     tips = [("skins/lighton.png", "Stuck? Wait a moment and a possible move *pulses*."),
@@ -496,11 +497,11 @@ def tips_page(doc):
 
 
 def draw(n):
-    title, fn = PAGES[n - 1]
+    title, fn, lower = PAGES[n - 1]
     doc = svg.Doc(W, H, name="p%d" % n)
     doc.add(backdrop(doc, n))
     items, text = fn(doc)
-    doc.add(heading(title, 44 if len(title) < 17 else 36), items, body(text))
+    doc.add(heading(title, 44 if len(title) < 17 else 36), g(items, transform="translate(0 %d)" % lower), body(text))
     rel = "manual/ins_page%d.jpg" % n
     out = os.path.join(sc.ASSETS, rel)
     tmp = out + ".tmp.png"

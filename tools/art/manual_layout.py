@@ -148,7 +148,8 @@ def image_uri(rel):
             _DATA[rel] = None
         else:
             with open(full, "rb") as f:
-                _DATA[rel] = "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
+                mime = "image/jpeg" if rel.endswith(".jpg") else "image/png"
+                _DATA[rel] = "data:%s;base64,%s" % (mime, base64.b64encode(f.read()).decode("ascii"))
     return _DATA[rel]
 
 
