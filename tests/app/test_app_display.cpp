@@ -86,7 +86,7 @@ TEST_F(Display, GroupCleanReleasesTheContractAtEveryDepth) {
         parent = &*level.group;
     }
     int groupFired = 0;
-    fields(*levels[2].group).lightuptimer = ticking(&groupFired);  // levels[2].group sits at level 4
+    fields(*levels[3].group).lightuptimer = ticking(&groupFired);  // the one group at level 4
 
     engine_->advance(250);
     ASSERT_GT(levels[5].fired, 0);
