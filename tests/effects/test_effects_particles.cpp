@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game.hpp"
 #include "effects/particles.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/platform.hpp"
 
 namespace {
 
@@ -232,6 +234,43 @@ TEST_F(Bursts, KindsWithoutAPoolAndTheScreenHooksShowNothing) {
         for (int n = 1; n <= 3; ++n)
             EXPECT_FALSE(active(kind.name, n));
     EXPECT_TRUE(log.empty());
+}
+
+TEST(BurstService, AScreenHookMakesTheServiceOnTheGamesPlatformAndTheGameTakesItDown) {
+    std::vector<std::string> log;
+    auto previous = engine::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    const auto root = std::filesystem::temp_directory_path() / ("wf-bursts-game-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "res");
+    engine::PlatformOptions options;
+    options.headless = true;
+    options.resources = root / "res";
+    options.documents = root / "docs";
+    auto platform = engine::Platform::create(options);
+    ASSERT_TRUE(platform);
+    engine::Engine& eng = platform->engine();
+    const int before = eng.stage().numChildren();
+    {
+        wf::Game game(*platform);
+        EXPECT_EQ(game.find<wf::particles>(), nullptr);
+        game.get<wf::particles>().resumemainscreen();
+        wf::particles* service = game.find<wf::particles>();
+        ASSERT_NE(service, nullptr);
+        EXPECT_NE(service->system().emitter("popf3"), nullptr);
+
+        service->spawnparticle("flake", std::nullopt, 100, 100);
+        eng.advance(200);
+        EXPECT_GT(service->system().liveParticles(), 0u);
+        eng.advance(3000);
+        EXPECT_EQ(service->system().liveParticles(), 0u);
+        EXPECT_FALSE(service->system().isActive("flake1"));
+    }
+    // The service's layer and its per-frame update went with the game.
+    EXPECT_EQ(eng.stage().numChildren(), before);
+    eng.advance(100);
+    platform.reset();
+    engine::setLogSink(std::move(previous));
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace
