@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "engine/core/log.hpp"
@@ -63,8 +64,50 @@ int DrawContext::use(SDL_Texture* tex) {
     return static_cast<int>(vertices.size());
 }
 
+namespace {
+
+// How a transform maps an axis-aligned box, when a rotated copy can draw it: a positive scale on each axis
+// and a rotation, with no skew (a non-uniformly scaled parent of a rotated child) and no mirroring.
+struct CopyPlacement {
+    double sx, sy, degrees;
+};
+std::optional<CopyPlacement> copyPlacement(const Affine& m) {
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (sx <= 0 || sy <= 0) return std::nullopt;
+    if (std::fabs(m.a * m.c + m.b * m.d) > 1e-6 * sx * sy || m.a * m.d - m.b * m.c <= 0) return std::nullopt;
+    return CopyPlacement{sx, sy, std::atan2(m.b, m.a) * 180.0 / std::numbers::pi};
+}
+
+void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, const Affine& world,
+                 const Bounds& local, const CopyPlacement& p) {
+    const SDL_FRect dst{static_cast<float>(world.tx + local.xMin * p.sx),
+                        static_cast<float>(world.ty + local.yMin * p.sy),
+                        static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)};
+    const SDL_FPoint centre{static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)};
+    SDL_RenderCopyExF(renderer, tex, src, &dst, p.degrees, &centre, SDL_FLIP_NONE);
+}
+
+SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
+    return {static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+            static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
+}
+
+}  // namespace
+
 void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv,
                        SDL_Color color) {
+    if (preferCopies && tex) {
+        if (const auto placement = copyPlacement(world)) {
+            flush();
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const SDL_Rect src = sourceRect(uv, tw, th);
+            SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(tex, color.a);
+            copyRotated(renderer, tex, &src, world, local, *placement);
+            return;
+        }
+    }
     const int base = use(tex);
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
     vertex(world.apply(Point{local.xMin, local.yMin}), color, {u0, v0});
@@ -73,6 +116,24 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
     vertex(world.apply(Point{local.xMin, local.yMax}), color, {u0, v1});
     triangle(base, base + 1, base + 2);
     triangle(base, base + 2, base + 3);
+}
+
+void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
+                        SDL_Color color) {
+    if (preferCopies && entry.pixels) {
+        if (const auto placement = copyPlacement(world)) {
+            const int w = static_cast<int>(std::lround(local.width() * placement->sx * scale));
+            const int h = static_cast<int>(std::lround(local.height() * placement->sy * scale));
+            const SDL_Rect src = sourceRect(uv, entry.width, entry.height);
+            if (SDL_Texture* ready = core->textures->variant(entry, src, w, h, color)) {
+                flush();
+                SDL_SetTextureAlphaMod(ready, color.a);
+                copyRotated(renderer, ready, nullptr, world, local, *placement);
+                return;
+            }
+        }
+    }
+    quad(entry.texture.get(), world, local, uv, color);
 }
 
 void DrawContext::flush() {
@@ -160,8 +221,11 @@ bool Core::open() {
     }
     SDL_RenderSetLogicalSize(renderer.get(), kContentWidth, kContentHeight);
 
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(renderer.get(), &info) == 0 && info.name &&
+               std::string_view(info.name) == "software";
     textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
-                                              config.antialias);
+                                              config.antialias, software);
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);
@@ -480,6 +544,7 @@ void Core::render() {
     dc.renderer = r;
     dc.core = this;
     dc.scale = outputScale();
+    dc.preferCopies = software;
     for (Group* root : {stage.get(), overlay.get()})
         if (root->isVisible) drawObject(*root, dc, root->localTransform(), 1.0f);
     dc.flush();

@@ -1,5 +1,6 @@
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -31,6 +32,8 @@ std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, F
     }
     entry->width = surface->w;
     entry->height = surface->h;
+    if (keepPixels_)
+        entry->pixels.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     entries_.emplace(key, entry);
     return entry;
 }
@@ -42,6 +45,51 @@ SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
         SDL_SetTextureScaleMode(texture.get(), antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     return texture;
+}
+
+SDL_Texture* TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                   SDL_Color tint) {
+    if (!entry.pixels || w <= 0 || h <= 0) return nullptr;
+    const std::array<int, 7> key{src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b};
+    auto& variants = entry.variants;
+    if (auto it = variants.find(key); it != variants.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture.get();
+    }
+    // Enough for every frame of a few sprite sheets in a few tints; a scale animation churns through sizes.
+    constexpr std::size_t kMaxVariants = 48;
+    if (variants.size() >= kMaxVariants) {
+        auto oldest = std::min_element(variants.begin(), variants.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        variants.erase(oldest);
+    }
+    SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!scaled) return nullptr;
+    SDL_Rect from = src;
+    SDL_SetSurfaceBlendMode(entry.pixels.get(), SDL_BLENDMODE_NONE);
+    const int stretched = antialias_ ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
+                                     : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
+    if (stretched != 0) return nullptr;
+    if (tint.r != 255 || tint.g != 255 || tint.b != 255) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = row[x];
+                const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
+                             b = (p & 0xFF) * tint.b / 255;
+                row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+            }
+        }
+    }
+    TextureEntry::Variant v;
+    v.texture = fromSurface(scaled.get());
+    v.lastUse = ++uses_;
+    if (!v.texture) return nullptr;
+    // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
+    // cost more than the rest of the frame together.
+    SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
+    return variants.emplace(key, std::move(v)).first->second.texture.get();
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

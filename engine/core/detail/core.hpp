@@ -60,6 +60,9 @@ struct DrawContext {
     SDL_Renderer* renderer = nullptr;
     class Core* core = nullptr;
     double scale = 1;  // output pixels per content point
+    // The software renderer fills rotated triangles pixel by pixel over their whole bounding box; its rotated
+    // copy is several times faster, so textured quads go that way there when the transform allows.
+    bool preferCopies = false;
 
     SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
@@ -78,6 +81,9 @@ struct DrawContext {
     }
     // A textured quad covering `local` (object coordinates) with texture coordinates u0..u1, v0..v1.
     void quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv, SDL_Color color);
+    // The same for an image from the cache, which may have a ready scaled and tinted copy.
+    void image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
+               SDL_Color color);
     void flush();
 };
 
@@ -98,6 +104,7 @@ class Core {
     SdlPtr<SDL_Window> window;
     SdlPtr<SDL_Surface> surface;  // headless output
     SdlPtr<SDL_Renderer> renderer;
+    bool software = false;  // the renderer is SDL's software one
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<FontRegistry> fonts;
     std::int64_t textRasters = 0;

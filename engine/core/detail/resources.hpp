@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,28 +31,41 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 struct TextureEntry {
     SdlPtr<SDL_Texture> texture;
     int width = 0, height = 0;  // pixels
+    // Software rendering only: the decoded pixels, and copies of parts of them already scaled to the size
+    // they are drawn at and multiplied by a tint, so that a frame only rotates and blends.
+    SdlPtr<SDL_Surface> pixels;
+    struct Variant {
+        SdlPtr<SDL_Texture> texture;
+        std::uint64_t lastUse = 0;
+    };
+    mutable std::map<std::array<int, 7>, Variant> variants;
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resources, std::filesystem::path documents,
-                 bool antialias)
+                 bool antialias, bool keepPixels)
         : renderer_(renderer),
           resources_(std::move(resources)),
           documents_(std::move(documents)),
-          antialias_(antialias) {}
+          antialias_(antialias),
+          keepPixels_(keepPixels) {}
 
     // The texture, loading it on first use; nothing (and one log line naming the path) when it cannot be
     // read.
     std::shared_ptr<const TextureEntry> get(const std::string& path, Folder folder);
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
+    // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`, made on first use;
+    // nothing when the entry kept no pixels. The least recently used copies are dropped past a limit.
+    SDL_Texture* variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
 
   private:
     SDL_Renderer* renderer_;
     std::filesystem::path resources_, documents_;
-    bool antialias_;
+    bool antialias_, keepPixels_;
+    std::uint64_t uses_ = 0;
     std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
 };
 

@@ -56,6 +56,52 @@ TEST(Drawing, TransformsMoveRotateAndScaleShapes) {
     }
 }
 
+TEST(Drawing, ImagesKeepTheirShapeWhenTurnedSkewedOrMirrored) {
+    ScratchDir dir;
+    // Left half red, right half green.
+    wftest::writePng(dir.res() / "halves.png", 40, 40,
+                     [](int x, int) { return x < 20 ? 0xFFFF0000u : 0xFF00FF00u; });
+    struct Case {
+        const char* what;
+        double groupXScale, rotation, xScale;
+        std::vector<std::pair<engine::Point, bool>> probes;  // (offset from the centre, covered)
+    };
+    // A 20x20 image centred on (160, 240).
+    const Case cases[] = {
+        {"turned", 1, 45, 1, {{{12, 0}, true}, {{0, -12}, true}, {{8, 8}, false}, {{-8, -8}, false}}},
+        // Turned inside a group stretched sideways: a diamond twice as wide as it is tall.
+        {"skewed", 2, 45, 1, {{{24, 0}, true}, {{0, 12}, true}, {{20, 10}, false}, {{0, -16}, false}}},
+        {"stretched", 2, 0, 1, {{{18, 0}, true}, {{22, 0}, false}, {{0, 9}, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = headless(dir);
+        auto g = e->stage().newGroup();
+        g->x = 160;
+        g->y = 240;
+        g->xScale = c.groupXScale;
+        auto img = g->newImage("halves.png", 20, 20);
+        img->rotation = c.rotation;
+        img->xScale = c.xScale;
+        const auto p = e->captureContent();
+        for (const auto& [off, covered] : c.probes) {
+            SCOPED_TRACE(testing::Message() << off.x << "," << off.y);
+            const Rgba8 px = p.at(static_cast<int>(160 + off.x), static_cast<int>(240 + off.y));
+            EXPECT_EQ(px.r + px.g > 200, covered);
+        }
+    }
+    // Mirrored: the right half now shows on the left.
+    auto e = headless(dir);
+    auto img = e->stage().newImage("halves.png", 20, 20);
+    img->x = 160;
+    img->y = 240;
+    img->xScale = -1;
+    EXPECT_TRUE(near(e->readPixel(155, 240), Rgba8{0, 255, 0, 255}, 8));
+    EXPECT_TRUE(near(e->readPixel(165, 240), kRed, 8));
+    img->xScale = 1;
+    EXPECT_TRUE(near(e->readPixel(155, 240), kRed, 8));
+}
+
 TEST(Drawing, AlphaMultipliesDownTheTree) {
     struct Case {
         double outer, inner, object;
