@@ -349,6 +349,11 @@ void Core::dispatchInput() {
     }
 }
 
+bool takesTouches(const DisplayObject& o) {
+    // Hidden, or fully transparent: the game parks things it wants touchable at alpha 0.01 for this reason.
+    return o.isVisible && o.alpha > 0;
+}
+
 void Core::collectHits(const DisplayObject& object, const Affine& world, double x, double y,
                        std::vector<DisplayHandle>& out) const {
     auto inside = [&](const DisplayObject& o, const Affine& m) {
@@ -362,7 +367,7 @@ void Core::collectHits(const DisplayObject& object, const Affine& world, double 
         const Affine inner = world * Affine::translate(off.x, off.y);
         for (auto it = group->children_.rbegin(); it != group->children_.rend(); ++it) {
             const DisplayObject& c = **it;
-            if (c.isVisible) collectHits(c, inner * c.localTransform(), x, y, out);
+            if (takesTouches(c)) collectHits(c, inner * c.localTransform(), x, y, out);
         }
     }
     if (object.touch_ && inside(object, world)) out.push_back(object.handle());
@@ -668,6 +673,12 @@ bool Engine::preloadTexture(const std::string& path, Folder folder) {
     return core_->textures->get(path, folder) != nullptr;
 }
 
+std::optional<std::pair<int, int>> Engine::imagePixelSize(const std::string& path, Folder folder) {
+    const auto texture = core_->textures->get(path, folder);
+    if (!texture) return std::nullopt;
+    return std::make_pair(texture->width, texture->height);
+}
+
 std::string Engine::defaultFace() const {
     return core_->fonts->defaultFile().string();
 }
@@ -835,7 +846,7 @@ DisplayHandle Engine::focus() const {
 std::vector<DisplayHandle> Engine::hitTest(double x, double y) const {
     std::vector<DisplayHandle> out;
     for (const Group* root : {core_->overlay.get(), core_->stage.get()})
-        if (root->isVisible) core_->collectHits(*root, root->localTransform(), x, y, out);
+        if (detail::takesTouches(*root)) core_->collectHits(*root, root->localTransform(), x, y, out);
     return out;
 }
 
@@ -914,6 +925,8 @@ bool Engine::screenshot(const std::filesystem::path& path) {
     }
     return true;
 }
+
+std::uint32_t Engine::windowId() const { return core_->window ? SDL_GetWindowID(core_->window.get()) : 0; }
 
 int Engine::outputWidth() const {
     int w = 0, h = 0;

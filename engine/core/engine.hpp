@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/color.hpp"
@@ -76,6 +77,9 @@ class Engine {
     Group& overlay();
     // Loads an image into the texture cache ahead of use; false (logged) when it cannot be read.
     bool preloadTexture(const std::string& path, Folder folder = Folder::Resource);
+    // The pixel size of an image file (loading it into the cache); nothing (logged) when it cannot be read. Sheets
+    // drawn at a higher resolution than their size in points cut their frames by it.
+    std::optional<std::pair<int, int>> imagePixelSize(const std::string& path, Folder folder = Folder::Resource);
     // The face used when none is named or a named one cannot be loaded.
     std::string defaultFace() const;
 
@@ -128,7 +132,9 @@ class Engine {
     // Gives the rest of the current touch to one object wherever it moves; an empty handle releases it.
     void setFocus(DisplayHandle object);
     DisplayHandle focus() const;
-    // The objects that would be offered a touch at a content point, topmost first (visible, with a listener).
+    // The objects that would be offered a touch at a content point, topmost first: those with a listener whose box
+    // holds the point, skipping any that is hidden or at alpha 0, or under a group that is (alpha 0.01 still
+    // takes touches).
     std::vector<DisplayHandle> hitTest(double x, double y) const;
 
     // ---- Drawing and captures
@@ -144,6 +150,8 @@ class Engine {
     // Writes the content as drawn to a PNG file; false (logged) on failure.
     bool screenshot(const std::filesystem::path& path);
     // Output size in pixels and how many output pixels one content point covers.
+    // The SDL id of the window (0 headless), for events addressed to it.
+    std::uint32_t windowId() const;
     int outputWidth() const;
     int outputHeight() const;
     double outputScale() const;

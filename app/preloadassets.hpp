@@ -1,0 +1,31 @@
+// Loads the textures of the board's pieces, obstacles, creatures and effects once at start and keeps them for
+// the whole run, so building a board or starting an effect later finds them ready.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/display.hpp"
+
+namespace wf {
+
+class Game;
+
+class preloadassets {
+  public:
+    explicit preloadassets(Game& game);
+
+    // Draws every listed image at 1 by 1 point into a group at the top of the display, nearly invisible.
+    // Called once, before the splash; nothing ever removes the group.
+    void spawnall();
+
+    // The images in drawing order (two files appear twice).
+    static const std::vector<std::string_view>& images();
+    engine::Group* group() const { return group_.get(); }
+
+  private:
+    Game& game_;
+    engine::Handle<engine::Group> group_;
+};
+
+}  // namespace wf
