@@ -12,9 +12,9 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-spec = importlib.util.spec_from_file_location("assetlist", os.path.join(ROOT, "tools", "assetlist.py"))
-assetlist = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(assetlist)
+module_spec = importlib.util.spec_from_file_location("assetlist", os.path.join(ROOT, "tools", "assetlist.py"))
+assetlist = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(assetlist)
 
 
 def chunk(kind, body):
