@@ -50,35 +50,895 @@ std::vector<LevelDesign> designs() {
     # # . . . . . # #
 )", .scorecap = 10000},
 
-// 2. Slime pit: pulp above and below a slimed waist.
+// 2. Slime ring: the pulp lies inside a ring of slime that the first matches break open.
 {.board = R"(
-    # # . . . . . # #   | . . . . . . . . .
-    # . . . . . . . #   | . 1 1 1 1 1 1 1 .
-    . . . . . . . . .   | 1 1 2 3 3 3 2 1 1
-    . . . . . . . . .   | 1 1 2 3 3 3 2 1 1
-    S . S . S . S . S   | . . . . . . . . .
-    # S S S S S S S #   | . . . . . . . . .
-    # # S S S S S # #   | . . . . . . . . .
-    . S . S . S . S .   | . . . . . . . . .
-    . . . . S . . . .   | 1 2 2 2 1 2 2 2 1
-    # . . . . . . . #   | . 1 1 . . . 1 1 .
-    # # . . # . . # #   | . . . . . . . . .
+    # # . . . . . # #   | . . 1 1 . 1 1 . .
+    # . . . S . . . #   | . 1 1 1 . 1 1 1 .
+    . . S S S S S . .   | 1 . . . . . . . 1
+    . S . . . . . S .   | . . 1 2 3 2 1 . .
+    . S . . . . . S .   | . . 1 2 3 2 1 . .
+    # S . . # . . S #   | . . 2 3 . 3 2 . .
+    . S . . . . . S .   | . . 1 2 3 2 1 . .
+    . S . . . . . S .   | . . 1 2 3 2 1 . .
+    . . S S S S S . .   | . . . . . . . . .
+    # # . . S . . # #   | . . . 1 . 1 . . .
+    # # # . . . # # #   | . . . . . . . . .
 )", .movesleft = 55, .expires = 300, .scorecap = 40000},
 
-// 3. The pie cellar: keys scattered above, the keyhole in the far corner behind a wall of pies.
+// 3. The pie cellar: keys among rows of pies, the keyhole down in the far corner on its own pulp.
 {.board = R"(
-    # # # . k . # # #   | . . . . . . . . .
-    # # P . k . P # #   | . . . . . . . . .
-    # . k . . . k . #   | . . . . . . . . .
-    . . . P . P . . .   | 2 2 2 . . . 2 2 2
-    k P . # . # . P k   | . . . . . . . . .
-    # P . . k . . . .   | . . 2 2 . 2 2 2 .
-    # # P . . . . P k   | . . . . . . . . .
-    # # # P . k . P .   | . . . . 2 . . . 2
-    # # # P P k P P .   | . . . . . . . . 2
-    # # # # P P P P k   | . . . . . . . . 2
-    # # # # # P P P K   | . . . . . . . . .
+    # # # # k P k . #   | . . . . . . . . .
+    # # # P . k . k P   | . . . . . . . . .
+    # # # P k P k P .   | . . . . . . . . .
+    # # P . P . P . P   | . . . . . . . . .
+    # # . k . k . k .   | . . . . . . . . .
+    # # P . P . P . P   | . . . . . . . . .
+    # . . . . k . k .   | . . . . 2 . 2 . 2
+    # # P . P . P . .   | . . . . . 2 . 2 2
+    # # # P . P . P .   | . . . . 2 . 2 . 2
+    # # # # P . P . .   | . . . . . 2 . 2 2
+    # # # # # . . . K   | . . . . . 2 2 2 .
 )", .movesleft = 70, .expires = 420, .scorecap = 40000},
+
+// 4. Cats on the shelf: clear the columns under the two cats until they reach the floor.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . * . . . * . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+)", .movesleft = 30, .scorecap = 8000},
+
+// 5. Crate stack: each crate takes a hit to open and leaves pulp behind.
+{.board = R"(
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . C C C . . .
+    . . . C . C . . .
+    . . . C C C . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    # # . . . . . # #
+)", .movesleft = 35, .scorecap = 15000},
+
+// 6. Caught in the net: netted candies cannot be swiped, only matched where they lie.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . N . . . N . .
+    . . . . . . . . .
+    . . . . N . . . .
+    . . . N . N . . .
+    . . . . N . . . .
+    . . . . . . . . .
+    . N . . . . . N .
+    # . . . . . . . #
+    # # # . . . # # #
+)", .movesleft = 35, .scorecap = 12000},
+
+// 7. Mystery brew: every flask sits on pulp; opening one may give a special or something worse.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . M . M . . #   | . . . 1 . 1 . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . M . . M . . M .   | . 1 . . 1 . . 1 .
+    . . . . . . . . .   | . . . . . . . . .
+    . . M . . . M . .   | . . 1 . . . 1 . .
+    . . . . . . . . .   | . . . . . . . . .
+    . M . . M . . M .   | . 1 . . 1 . . 1 .
+    . . . . . . . . .   | . . . . . . . . .
+    # . . M . M . . #   | . . . 1 . 1 . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 30, .scorecap = 15000},
+
+// 8. Egg hunt: four of the eight flasks hide a candy egg.
+{.board = R"(
+    # # # . . . # # #
+    # . . . . . . . #
+    . . M . . . M . .
+    . . . . . . . . .
+    . M . . . . . M .
+    . . . . # . . . .
+    . M . . . . . M .
+    . . . . . . . . .
+    . . M . . . M . .
+    # . . . . . . . #
+    # # # . . . # # #
+)", .movesleft = 35, .scorecap = 12000, .egg = 4},
+
+// 9. Belfry: bats take three hits from matches beside them.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . B . . . B . .
+    . . . . . . . . .
+    . . . . B . . . .
+    . . . . . . . . .
+    . . B . . . B . .
+    . . . . B . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 30, .scorecap = 10000},
+
+// 10. Eyes in the dark: eye balls match like candies of their colour.
+{.board = R"(
+    # . . . . . . . #
+    . . . . . . . . .
+    . E . . . . . E .
+    . . . . E . . . .
+    . . E . . . E . .
+    . . . . . . . . .
+    . . E . . . E . .
+    . . . . E . . . .
+    . E . . . . . E .
+    . . . . . . . . .
+    # # . . . . . # #
+)", .movesleft = 30, .scorecap = 12000},
+
+// 11. Short fuse: clear the pulp before the dynamite turns its candies into obstacles.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . D . D . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . D . . . . . D .   | . . 1 1 1 1 1 . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . D . . . . . D .   | . . 1 1 1 1 1 . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . . . D . D . . .   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 35, .scorecap = 15000},
+
+// 12. The owl's perch: knock the owl off its candy; it lands again somewhere on the top half.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . O . . . .
+    . . . . . . . . .
+    . . . # . # . . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 30, .scorecap = 10000, .owlSkips = 4,
+    .owlIncluded = {at(3, 7), at(4, 7), at(5, 7), at(6, 7), at(7, 7), at(3, 8), at(4, 8), at(5, 8), at(6, 8),
+                    at(7, 8), at(3, 9), at(4, 9), at(5, 9), at(6, 9), at(7, 9)}},
+
+// 13. Orb garden: each time the orb key goes, it jumps to an orb; the last orb carries a charged key.
+{.board = R"(
+    # # . . . . . # #
+    # . . . o . . . #
+    . . . . . . . . .
+    . o . . . . . o .
+    . . . . . . . . .
+    . . . . Q . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . o . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 30, .scorecap = 10000},
+
+// 14. The crawler: it slimes candies while the board stands idle; three hits beat it.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . S . . . S . .
+    . . . . . . . . .
+    . . . . W . . . .
+    . . . . . . . . .
+    . . S . . . S . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 35, .scorecap = 10000, .crawlerHits = 3, .crawlerSeconds = 20},
+
+// 15. Pest control: on Expert a pest eats a cell each time its countdown runs out.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    . . . . . . . . .   | . . 2 . . . 2 . .
+    . . . . . . . . .   | . . 2 . . . 2 . .
+    . . . . X . . . .   | . . 2 . . . 2 . .
+    . . . . . . . . .   | . . 2 . . . 2 . .
+    . . . . . . . . .   | . . 2 . . . 2 . .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 35, .scorecap = 15000, .pestHits = 3, .pestSeconds = 30},
+
+// 16. Witching hour: no move limit, but the clock runs.
+{.board = R"(
+    # . . . # . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    # . . . # . . . #
+)", .expires = 150, .scorecap = 25000},
+
+// 17. Crates on the landing: the cats wait above a row of crates.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . * . . . . . * .
+    . . . . . . . . .
+    C C C . . . C C C
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+)", .movesleft = 40, .scorecap = 15000},
+
+// 18. Nets over pulp: free the candies and wear the pulp under them away.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . N . . . N . .   | . . 2 . . . 2 . .
+    . N . . . . . N .   | . 2 . . . . . 2 .
+    . . . . N . . . .   | . . . 1 2 1 . . .
+    . . . N N N . . .   | . . . 2 2 2 . . .
+    . . . . N . . . .   | . . . 1 2 1 . . .
+    . N . . . . . N .   | . 2 . . . . . 2 .
+    . . N . . . N . .   | . . 2 . . . 2 . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 40, .scorecap = 20000},
+
+// 19. Bat pantry: pies shield the bats, so the pies must go first.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . P P P . P P P .
+    . P B P . P B P .
+    . P P P . P P P .
+    . . . . . . . . .
+    . . . P P P . . .
+    . . . P B P . . .
+    # . . P P P . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 12000},
+
+// 20. Locked keys: some key candies lie under nets.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . k . N . k . .
+    . . . . . . . . .
+    . N . . k . . N .
+    . . . . . . . . .
+    . k . N . N . k .
+    . . . . . . . . .
+    . . . . N . . . .
+    # . . . . . . . #
+    # # . . K . . # #
+)", .movesleft = 40, .scorecap = 15000},
+
+// 21. Crated eggs: flasks hidden behind crates.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . C M C . C M C .
+    . C C C . C C C .
+    . . . . . . . . .
+    . . . . . . . . .
+    . M . . M . . M .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 15000, .egg = 3},
+
+// 22. Slimed eyes: the eye balls are stuck in slime until a match beside them frees them.
+{.board = R"(
+    # . . . . . . . #
+    . . . . . . . . .
+    . . S E S . . . .
+    . . . S . . . . .
+    . . . . . . S E S
+    . . . . . . . S .
+    . S . . . . . . .
+    E S . . . . . . .
+    . S . . . S E S .
+    . . . . . . S . .
+    # # . . . . . # #
+)", .movesleft = 35, .scorecap = 12000},
+
+// 23. The owl over the pulp: the owl keeps landing on the pulp that is left.
+{.board = R"(
+    # # # . . . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . 1 1 1 1 1 . .
+    . . . . . . . . .   | . 1 2 2 2 2 2 1 .
+    . . . . . . . . .   | . 1 2 . . . 2 1 .
+    . . . . O . . . .   | . 1 2 . . . 2 1 .
+    . . . . . . . . .   | . 1 2 . . . 2 1 .
+    . . . . . . . . .   | . 1 2 2 2 2 2 1 .
+    # . . . . . . . #   | . . 1 1 1 1 1 . .
+    # # . . . . . # #   | . . . . . . . . .
+    # # # . . . # # #   | . . . . . . . . .
+)", .movesleft = 40, .scorecap = 25000, .owlSkips = 5},
+
+// 24. Netted orbs: the orb key starts under a net.
+{.board = R"(
+    # # . . . . . # #
+    # . . o . o . . #
+    . . . . . . . . .
+    . N . . . . . N .
+    . . N . . . N . .
+    o . . . . . . . o
+    . . N . . . N . .
+    . N . . . . . N .
+    . . . . Q . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 15000},
+
+// 25. Cats and bats: each cat has a bat in its way down.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . * . . * . . * .
+    . . . . . . . . .
+    . B . . B . . B .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+)", .movesleft = 40, .scorecap = 15000},
+
+// 26. Powder keg: dynamite among nets, over pulp.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . N . . . N . .   | . . . . . . . . .
+    . D . . . . . D .   | . 1 . . . . . 1 .
+    . . . N . N . . .   | . . 1 1 1 1 1 . .
+    . . . . D . . . .   | . . 1 2 2 2 1 . .
+    . . . N . N . . .   | . . 1 1 1 1 1 . .
+    . D . . . . . D .   | . 1 . . . . . 1 .
+    . . N . . . N . .   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 40, .scorecap = 20000},
+
+// 27. Crawler in the cellar: it sits deep in the pulp and slimes what is around it.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . 1 1 1 1 1 1 1 .
+    . . . . . . . . .   | . 1 2 2 2 2 2 1 .
+    . . . . W . . . .   | . 1 2 . . . 2 1 .
+    . . . . . . . . .   | . 1 2 2 2 2 2 1 .
+    # . . . . . . . #   | . . 1 1 1 1 1 . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 40, .scorecap = 20000, .crawlerHits = 3, .crawlerSeconds = 12},
+
+// 28. The pest among the eyes: the eye balls are the goal; the pest eats the board around them.
+{.board = R"(
+    # # . . . . . # #
+    # . . E . E . . #
+    . . . . . . . . .
+    . E . . . . . E .
+    . . . . X . . . .
+    . . . . . . . . .
+    . E . . . . . E .
+    . . . . . . . . .
+    . . . E . E . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 35, .scorecap = 15000, .pestHits = 3, .pestSeconds = 25},
+
+// 29. The locksmith's yard: keys behind crates and pies, the keyhole at the top.
+{.board = R"(
+    # # . . K . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . C C . . . P P .
+    . C k . . . k P .
+    . . . . . . . . .
+    . P k . . . k C .
+    . P P . . . C C .
+    . . . . k . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000},
+
+// 30. Midnight pulp: only the clock limits this one.
+{.board = R"(
+    # # # . . . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . 1 1 1 . . .
+    # . . . . . . . #   | . . 1 2 2 2 1 . .
+    . . . . . . . . .   | . 1 2 2 3 2 2 1 .
+    . . . . . . . . .   | . 1 2 3 3 3 2 1 .
+    . . . . . . . . .   | . 1 2 2 3 2 2 1 .
+    # . . . . . . . #   | . . 1 2 2 2 1 . .
+    # # . . . . . # #   | . . . 1 1 1 . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . # . . . .   | . . . . . . . . .
+)", .expires = 240, .scorecap = 30000},
+
+// 31. Cats in the slime: the floor is slimed, and the cats have to get through it.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . . . . . . . .
+    . . * . . . * . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . S S . . . S S .
+    . . . . . . . . .
+    S . . S . S . . S
+    . . . . . . . . .
+)", .movesleft = 45, .scorecap = 15000},
+
+// 32. Bats over the nest: the egg flasks sit under a roost of bats.
+{.board = R"(
+    # # . . . . . # #
+    # . . B . B . . #
+    . . . . . . . . .
+    . B . . . . . B .
+    . . . . . . . . .
+    . . M . M . M . .
+    . . . . . . . . .
+    . M . . . . . M .
+    . . . . M . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 15000, .egg = 3},
+
+// 33. The orb pantry: orbs among pies, over pulp.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . P . o . P . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . 1 1 1 . . .
+    . P . . . . . P .   | . . 1 2 2 2 1 . .
+    o . . . Q . . . o   | . . 1 2 . 2 1 . .
+    . P . . . . . P .   | . . 1 2 2 2 1 . .
+    . . . . . . . . .   | . . . 1 1 1 . . .
+    . . P . . . P . .   | . . . . . . . . .
+    . . . . o . . . .   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 45, .scorecap = 20000},
+
+// 34. Owl in the nets: the owl may not land on the edges, and nets cross the middle.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . N . . . N . .
+    . . . N . N . . .
+    . . . . O . . . .
+    . . . N . N . . .
+    . . N . . . N . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 15000, .owlSkips = 5,
+    .owlExcluded = {at(1, 2), at(1, 3), at(1, 4), at(1, 5), at(1, 6), at(1, 7), at(1, 8), at(1, 9), at(1, 10),
+                    at(9, 2), at(9, 3), at(9, 4), at(9, 5), at(9, 6), at(9, 7), at(9, 8), at(9, 9), at(9, 10)}},
+
+// 35. The crawler's roost: bats guard the crawler.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . B . . . B . .
+    . . . . . . . . .
+    . . . B W B . . .
+    . . . . . . . . .
+    . . B . . . B . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 40, .scorecap = 15000, .crawlerHits = 3, .crawlerSeconds = 20},
+
+// 36. Keys and eyes: the key candies are watched by eye balls.
+{.board = R"(
+    # # . . . . . # #
+    # . E . . . E . #
+    . . . k . k . . .
+    . . . . . . . . .
+    . E . . . . . E .
+    . . k . . . k . .
+    . E . . . . . E .
+    . . . . . . . . .
+    . . . k . k . . .
+    # . E . . . E . #
+    # # . . K . . # #
+)", .movesleft = 45, .scorecap = 20000},
+
+// 37. Cats in the net store: nets and pulp on the cats' way down.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . * . . . * . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . N . . . N . .   | . . 1 . . . 1 . .
+    . . . . . . . . .   | . 1 1 1 . 1 1 1 .
+    . N . N . N . N .   | . 1 . 1 . 1 . 1 .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+)", .movesleft = 50, .scorecap = 20000},
+
+// 38. Crate fuses: dynamite lit between the crates.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . C . . D . . C .
+    . C . . . . . C .
+    . . . C . C . . .
+    . D . . . . . D .
+    . . . C . C . . .
+    . C . . . . . C .
+    . C . . D . . C .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000},
+
+// 39. The pest in the deep pulp: three layers to clear while, on Expert, the pest eats the board.
+{.board = R"(
+    # # # . . . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . 3 3 3 . . .
+    . . . . . . . . .   | . . 3 . . . 3 . .
+    . . . . X . . . .   | . . 3 . . . 3 . .
+    . . . . . . . . .   | . . 3 . . . 3 . .
+    . . . . . . . . .   | . . . 3 3 3 . . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # # # . . . # # #   | . . . . . . . . .
+)", .movesleft = 45, .scorecap = 20000, .pestHits = 3, .pestSeconds = 25},
+
+// 40. The slimy belfry: bats behind pies, slime around them.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . S . . . S . .
+    . S B S . S B S .
+    . . P . . . P . .
+    . . . . . . . . .
+    . . P . . . P . .
+    . S B S . S B S .
+    . . S . . . S . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 15000},
+
+// 41. Orbs and eggs: the orbs sit among the flasks.
+{.board = R"(
+    # # . . . . . # #
+    # . . . o . . . #
+    . . M . . . M . .
+    . . . . . . . . .
+    . o . . M . . o .
+    . . . . Q . . . .
+    . M . . . . . M .
+    . . . . . . . . .
+    . . . o . o . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000, .egg = 4},
+
+// 42. The owl's crate yard: the owl prefers the middle, crates stand in the corners.
+{.board = R"(
+    # # . . . . . # #
+    # C C . . . C C #
+    . C . . . . . C .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . O . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . C . . . . . C .
+    # C C . . . C C #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000, .owlSkips = 6,
+    .owlIncluded = {at(4, 5), at(5, 5), at(6, 5), at(4, 6), at(5, 6), at(6, 6), at(4, 7), at(5, 7), at(6, 7)}},
+
+// 43. Slimed keys: the keys are stuck in slime around a hole in the middle.
+{.board = R"(
+    # # . . K . . # #
+    # . . . . . . . #
+    . . . . . . . . .
+    . . S k S k S . .
+    . . k . . . k . .
+    . . S . # . S . .
+    . . k . . . k . .
+    . . S k S k S . .
+    . . . . . . . . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000},
+
+// 44. Cats and orbs: the orb key rides down beside the cats.
+{.board = R"(
+    # # . . . . . # #
+    # . . o . o . . #
+    . . . . . . . . .
+    . * . . . . . * .
+    . . . . . . . . .
+    o . . . Q . . . o
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+)", .movesleft = 50, .scorecap = 20000},
+
+// 45. The crawler's net: it lies in the pulp behind a ring of nets.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . . . N N N . . .   | . . 1 2 2 2 1 . .
+    . . N . . . N . .   | . . 2 2 2 2 2 . .
+    . . N . W . N . .   | . . 2 2 2 2 2 . .
+    . . N . . . N . .   | . . 2 2 2 2 2 . .
+    . . . N N N . . .   | . . 1 2 2 2 1 . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 50, .scorecap = 25000, .crawlerHits = 4, .crawlerSeconds = 18},
+
+// 46. The haunted larder: eye balls, bats and pulp together.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . E . . . E . #   | . . . . . . . . .
+    . . . . B . . . .   | . 1 1 . . . 1 1 .
+    . B . . . . . B .   | . 1 2 2 . 2 2 1 .
+    . . . E . E . . .   | . . 2 . . . 2 . .
+    . . . . . . . . .   | . . 2 . . . 2 . .
+    . . . E . E . . .   | . . 2 . . . 2 . .
+    . B . . . . . B .   | . 1 2 2 . 2 2 1 .
+    . . . . B . . . .   | . 1 1 . . . 1 1 .
+    # . E . . . E . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 50, .scorecap = 25000},
+
+// 47. Against the clock in the net loft: nets over pulp, and only the clock to beat.
+{.board = R"(
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . N . N . N . N .   | . 1 . 1 . 1 . 1 .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . . N . N . N . .   | . . 2 . 2 . 2 . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . N . N . N . N .   | . 1 . 1 . 1 . 1 .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+)", .expires = 210, .scorecap = 25000},
+
+// 48. Keys in the flasks' keeping: eggs to find and keys to turn.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . M . k . M . .
+    . . . . . . . . .
+    . k . . M . . k .
+    . . . . . . . . .
+    . M . . . . . M .
+    . . . k . k . . .
+    . . . . . . . . .
+    # . . . M . . . #
+    # # . . K . . # #
+)", .movesleft = 45, .scorecap = 20000, .egg = 3},
+
+// 49. The owl's pie shop: bats behind pies, and an owl that must be chased off six times.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . P P . . . P P .
+    . P B . . . B P .
+    . . . . . . . . .
+    . . . . O . . . .
+    . . . . . . . . .
+    . P B . . . B P .
+    . P P . . . P P .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 50, .scorecap = 20000, .owlSkips = 6},
+
+// 50. Pest over the cats: the pest stays off the floor, where the cats must go.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . * . . . * . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . X . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . 2 2 2 . . .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+)", .movesleft = 50, .scorecap = 20000, .pestHits = 4, .pestSeconds = 25},
+
+// 51. The orb crypt: orbs walled in by crates, slime on the orb key.
+{.board = R"(
+    # # # . . . # # #
+    # # . . . . . # #
+    # . C C o C C . #
+    . . C . . . C . .
+    . o . . . . . o .
+    . . . . Q . . . .
+    . . . S . S . . .
+    . . C . . . C . .
+    # . C C o C C . #
+    # # . . . . . # #
+    # # # . . . # # #
+)", .movesleft = 50, .scorecap = 25000},
+
+// 52. The crawler's pantry: eye balls to catch while the crawler slimes and pies stand in the way.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . E . P . P . E .
+    . . . . . . . . .
+    . P . . . . . P .
+    . E . . W . . E .
+    . P . . . . . P .
+    . . . . . . . . .
+    . E . P . P . E .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 45, .scorecap = 20000, .crawlerHits = 4, .crawlerSeconds = 16},
+
+// 53. Keys down the chimney: the cats and the keys share the long way down.
+{.board = R"(
+    # # # . K . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # . . * . * . . #   | . . . . . . . . .
+    . . k . . . k . .   | . . . . . . . . .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . k . . . . . k .   | . 1 2 2 2 2 2 1 .
+    . . . . . . . . .   | . 1 2 . . . 2 1 .
+    . . . k . k . . .   | . 1 2 2 2 2 2 1 .
+    . . . . . . . . .   | . . 1 1 1 1 1 . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+)", .movesleft = 55, .scorecap = 25000},
+
+// 54. The bat cellar's fuses: dynamite among bats and nets.
+{.board = R"(
+    # # . . . . . # #
+    # . . . . . . . #
+    . . N . D . N . .
+    . B . . . . . B .
+    . . . N . N . . .
+    . D . . B . . D .
+    . . . N . N . . .
+    . B . . . . . B .
+    . . N . D . N . .
+    # . . . . . . . #
+    # # . . . . . # #
+)", .movesleft = 50, .scorecap = 20000},
+
+// 55. The owl's egg: eggs to find in deep pulp while the owl keeps landing.
+{.board = R"(
+    # # # . . . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # . . M . M . . #   | . . . 1 . 1 . . .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    . M . . . . . M .   | . 1 2 3 3 3 2 1 .
+    . . . . O . . . .   | . . 2 3 . 3 2 . .
+    . M . . . . . M .   | . 1 2 3 3 3 2 1 .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    # . . M . M . . #   | . . . 1 . 1 . . .
+    # # . . . . . # #   | . . . . . . . . .
+    # # # . . . # # #   | . . . . . . . . .
+)", .movesleft = 55, .scorecap = 30000, .owlSkips = 5, .egg = 4},
+
+// 56. Orbs in the bat cage: the orbs hang among bats and nets.
+{.board = R"(
+    # # . . . . . # #
+    # . o . . . o . #
+    . . . B . B . . .
+    . N . . . . . N .
+    . . . N . N . . .
+    o B . . Q . . B o
+    . . . N . N . . .
+    . N . . . . . N .
+    . . . B . B . . .
+    # . o . . . o . #
+    # # . . . . . # #
+)", .movesleft = 55, .scorecap = 25000},
+
+// 57. The crawler's crates: deep pulp, crates and a crawler in the middle of it all.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . C . . . C . .   | . . . 2 2 2 . . .
+    . C . . . . . C .   | . . 2 3 3 3 2 . .
+    . . . . . . . . .   | . 2 3 3 . 3 3 2 .
+    . . . . W . . . .   | . 2 3 . . . 3 2 .
+    . . . . . . . . .   | . 2 3 3 . 3 3 2 .
+    . C . . . . . C .   | . . 2 3 3 3 2 . .
+    . . C . . . C . .   | . . . 2 2 2 . . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 60, .scorecap = 35000, .crawlerHits = 4, .crawlerSeconds = 15},
+
+// 58. The pest at the keyhole: keys, pulp and, on Expert, a pest eating its way through.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . k . k . . #   | . . . . . . . . .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    . k . . . . . k .   | . 2 2 3 3 3 2 2 .
+    . . . . . . . . .   | . 2 3 . . . 3 2 .
+    . . . . X . . . .   | . 2 3 . . . 3 2 .
+    . . . . . . . . .   | . 2 3 . . . 3 2 .
+    . k . . . . . k .   | . 2 2 3 3 3 2 2 .
+    . . . . . . . . .   | . . 2 2 2 2 2 . .
+    # . . k . k . . #   | . . . . . . . . .
+    # # . . K . . # #   | . . . . . . . . .
+)", .movesleft = 60, .scorecap = 30000, .pestHits = 5, .pestSeconds = 20},
+
+// 59. The flooded attic: cats above bats and slime over the pulp.
+{.board = R"(
+    # # . . . . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . * . . . . . * .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . B . B . . .   | . . . . . . . . .
+    . . . . . . . . .   | . 1 1 2 2 2 1 1 .
+    . S . . S . . S .   | . 1 2 2 2 2 2 1 .
+    . . S . . . S . .   | . 1 2 2 . 2 2 1 .
+    . . . . . . . . .   | . 1 1 2 2 2 1 1 .
+    . . . . . . . . .   | . . . . . . . . .
+    . . . . . . . . .   | . . . . . . . . .
+)", .movesleft = 60, .scorecap = 30000},
+
+// 60. The last night: three-layer pulp, nets, bats and the keyhole behind them.
+{.board = R"(
+    # # . . K . . # #   | . . . . . . . . .
+    # . . . . . . . #   | . . . . . . . . .
+    . . N . k . N . .   | . . 2 2 2 2 2 . .
+    . B . . . . . B .   | . 2 3 3 3 3 3 2 .
+    . . . N . N . . .   | . 2 3 . . . 3 2 .
+    . k . . B . . k .   | . 2 3 . . . 3 2 .
+    . . . N . N . . .   | . 2 3 . . . 3 2 .
+    . B . . . . . B .   | . 2 3 3 3 3 3 2 .
+    . . N . k . N . .   | . . 2 2 2 2 2 . .
+    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . # #   | . . . . . . . . .
+)", .movesleft = 65, .scorecap = 40000},
     };
 }
 // clang-format on
