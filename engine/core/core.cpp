@@ -926,7 +926,9 @@ bool Engine::screenshot(const std::filesystem::path& path) {
     return true;
 }
 
-std::uint32_t Engine::windowId() const { return core_->window ? SDL_GetWindowID(core_->window.get()) : 0; }
+std::uint32_t Engine::windowId() const {
+    return core_->window ? SDL_GetWindowID(core_->window.get()) : 0;
+}
 
 int Engine::outputWidth() const {
     int w = 0, h = 0;

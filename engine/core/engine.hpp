@@ -77,9 +77,10 @@ class Engine {
     Group& overlay();
     // Loads an image into the texture cache ahead of use; false (logged) when it cannot be read.
     bool preloadTexture(const std::string& path, Folder folder = Folder::Resource);
-    // The pixel size of an image file (loading it into the cache); nothing (logged) when it cannot be read. Sheets
-    // drawn at a higher resolution than their size in points cut their frames by it.
-    std::optional<std::pair<int, int>> imagePixelSize(const std::string& path, Folder folder = Folder::Resource);
+    // The pixel size of an image file (loading it into the cache); nothing (logged) when it cannot be read.
+    // Sheets drawn at a higher resolution than their size in points cut their frames by it.
+    std::optional<std::pair<int, int>> imagePixelSize(const std::string& path,
+                                                      Folder folder = Folder::Resource);
     // The face used when none is named or a named one cannot be loaded.
     std::string defaultFace() const;
 
@@ -132,9 +133,9 @@ class Engine {
     // Gives the rest of the current touch to one object wherever it moves; an empty handle releases it.
     void setFocus(DisplayHandle object);
     DisplayHandle focus() const;
-    // The objects that would be offered a touch at a content point, topmost first: those with a listener whose box
-    // holds the point, skipping any that is hidden or at alpha 0, or under a group that is (alpha 0.01 still
-    // takes touches).
+    // The objects that would be offered a touch at a content point, topmost first: those with a listener
+    // whose box holds the point, skipping any that is hidden or at alpha 0, or under a group that is (alpha
+    // 0.01 still takes touches).
     std::vector<DisplayHandle> hitTest(double x, double y) const;
 
     // ---- Drawing and captures

@@ -88,6 +88,8 @@ struct DrawContext {
 };
 
 SDL_Color toSdl(Color c, double alpha);
+// Whether an object (and so its subtree) is offered touches at all.
+bool takesTouches(const DisplayObject& object);
 
 class Core {
   public:

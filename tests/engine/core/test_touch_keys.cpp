@@ -61,15 +61,17 @@ TEST(Touch, InvisibleObjectsTakeNoneButNearlyTransparentOnesDo) {
     struct Case {
         const char* what;
         bool visible, groupVisible;
-        double alpha;
+        double alpha, groupAlpha;
         bool expectTop;
     };
     const Case cases[] = {
-        {"plain", true, true, 1, true},
-        {"alpha 0.01", true, true, 0.01, true},
-        {"alpha 0", true, true, 0, true},
-        {"invisible", false, true, 1, false},
-        {"under an invisible group", true, false, 1, false},
+        {"plain", true, true, 1, 1, true},
+        {"alpha 0.01", true, true, 0.01, 1, true},
+        {"under a group at alpha 0.01", true, true, 1, 0.01, true},
+        {"alpha 0", true, true, 0, 1, false},
+        {"under a group at alpha 0", true, true, 1, 0, false},
+        {"invisible", false, true, 1, 1, false},
+        {"under an invisible group", true, false, 1, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +82,7 @@ TEST(Touch, InvisibleObjectsTakeNoneButNearlyTransparentOnesDo) {
         below->setTouchListener(rec.take("below", true));
         auto g = e->stage().newGroup();
         g->isVisible = c.groupVisible;
+        g->alpha = c.groupAlpha;
         auto top = g->newRect(50, 50, 40, 40);
         top->isVisible = c.visible;
         top->alpha = c.alpha;
