@@ -94,13 +94,7 @@ std::vector<Attached> attachedTo(std::string_view kind) {
 
 }  // namespace
 
-// Until the platform carries a particle system of its own, the service keeps one on the platform's engine.
-particles::particles(Game& game)
-    : engine_(game.platform().engine()),
-      owned_(std::make_unique<engine::ParticleSystem>(engine_)),
-      system_(*owned_) {
-    build();
-}
+particles::particles(Game& game) : particles(game.platform().engine(), game.platform().particles()) {}
 
 particles::particles(engine::Engine& engine, engine::ParticleSystem& system)
     : engine_(engine), system_(system) {
@@ -108,8 +102,10 @@ particles::particles(engine::Engine& engine, engine::ParticleSystem& system)
 }
 
 particles::~particles() {
-    if (!owned_) return;
-    owned_.reset();
+    // The system outlives the game on its platform: take this game's emitters and layer back off it.
+    for (const auto& pool : emitterNames_)
+        for (const auto& name : pool)
+            if (!name.empty()) system_.removeEmitter(name);
     if (layer_) layer_->removeSelf();
 }
 

@@ -69,7 +69,6 @@ class particles {
     void build();
 
     engine::Engine& engine_;
-    std::unique_ptr<engine::ParticleSystem> owned_;  // when the platform offers none
     engine::ParticleSystem& system_;
     engine::Handle<engine::Group> layer_;
     std::array<std::array<std::string, kPoolSize>, kKinds.size()> emitterNames_;

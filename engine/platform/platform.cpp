@@ -48,6 +48,7 @@ Platform::Platform(const PlatformOptions& options) : options_(options), links_(o
 
 Platform::~Platform() {
     // Alerts hold display objects and listeners of the engine; the engine goes last.
+    particles_.reset();
     alerts_.reset();
     http_.reset();
     audio_.reset();
@@ -77,6 +78,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     platform->audio_ = std::make_unique<Audio>(audio);
     platform->http_ = std::make_unique<HttpClient>();
     platform->alerts_ = std::make_unique<Alerts>(engine);
+    platform->particles_ = std::make_unique<ParticleSystem>(engine);
 
     // Headless runs never reach past the machine: every address defaults to loopback.
     platform->probe_.host = !options.probeHost.empty() ? options.probeHost

@@ -15,6 +15,7 @@
 #include "engine/net/http.hpp"
 #include "engine/net/json.hpp"
 #include "engine/net/probe.hpp"
+#include "engine/particles/particles.hpp"
 #include "engine/platform/alerts.hpp"
 #include "engine/platform/links.hpp"
 #include "engine/platform/options.hpp"
@@ -47,6 +48,7 @@ class Platform {
     HttpClient& http() { return *http_; }
     Alerts& alerts() { return *alerts_; }
     Links& links() { return links_; }
+    ParticleSystem& particles() { return *particles_; }
 
     // The device model the game sees: the flag's, else the desktop's own.
     const std::string& deviceModel() const { return engine_->deviceModel(); }
@@ -81,6 +83,7 @@ class Platform {
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<Alerts> alerts_;
+    std::unique_ptr<ParticleSystem> particles_;
     Links links_;
     ProbeConfig probe_;
     std::string serverUrl_;
