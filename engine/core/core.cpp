@@ -560,7 +560,6 @@ void Core::retire(std::unique_ptr<DisplayObject> subtree) {
     while (!pending.empty()) {
         DisplayObject* o = pending.back();
         pending.pop_back();
-        o->onRemoved();
         o->anchor_->object = nullptr;
         if (auto* g = dynamic_cast<Group*>(o))
             for (const auto& c : g->children_)

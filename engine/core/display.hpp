@@ -111,8 +111,6 @@ class DisplayObject {
     // Draws the object; `world` maps its coordinates to content, `alpha` is the effective alpha of its
     // parent.
     virtual void draw(detail::DrawContext& dc, const Affine& world, float alpha) = 0;
-    // Called for every object of a subtree when it is removed, before handles are cleared.
-    virtual void onRemoved() {}
 
     detail::Core& core() const { return *core_; }
 

@@ -172,7 +172,8 @@ void Text::drawRaster(DrawContext& dc, const Affine& world, Color color, float a
         // Lines are drawn white on clear white and tinted when drawn, so a colour change costs no new raster
         // and blending lines that touch leaves no dark fringe.
         SDL_FillRect(canvas.get(), nullptr, 0x00FFFFFF);
-        const int top = (l.pixelHeight - l.blockHeight) / 2 * (boxHeight_ > 0 ? 1 : 0);
+        // A box taller than the lines centres them in it.
+        const int top = boxHeight_ > 0 ? (l.pixelHeight - l.blockHeight) / 2 : 0;
         for (std::size_t i = 0; i < l.lines.size(); ++i) {
             if (l.lines[i].empty()) continue;
             detail::SdlPtr<SDL_Surface> line(
