@@ -84,7 +84,11 @@ void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, 
                         static_cast<float>(world.ty + local.yMin * p.sy),
                         static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)};
     const SDL_FPoint centre{static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)};
-    SDL_RenderCopyExF(renderer, tex, src, &dst, p.degrees, &centre, SDL_FLIP_NONE);
+    // Most pieces stand upright; a plain copy skips the rotation's temporary surfaces.
+    if (std::fabs(p.degrees) < 1e-9)
+        SDL_RenderCopyF(renderer, tex, src, &dst);
+    else
+        SDL_RenderCopyExF(renderer, tex, src, &dst, p.degrees, &centre, SDL_FLIP_NONE);
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
