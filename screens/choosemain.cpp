@@ -105,7 +105,7 @@ void choosemain::show() {
         button->newEmbossedText(
             {.text = mode.title, .x = kPlateX + 18, .y = -9, .face = face, .size = 19, .color = kYellow});
         button->newEmbossedText(
-            {.text = mode.subtitle, .x = kPlateX + 18, .y = 13, .face = face, .size = 9, .color = kYellow});
+            {.text = mode.subtitle, .x = kPlateX + 18, .y = 13, .face = face, .size = 10, .color = kYellow});
         button->rotation = random.random(5) - random.random(5);
         ObjectFields& f = fields(*button);
         f.id = "levelchoose";

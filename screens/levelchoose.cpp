@@ -104,11 +104,11 @@ void levelchoose::buildTiles(const std::string& levelmode, int page) {
 
     auto panel = page_->newImage("skins/menubacklevel.png", 310, 340);
     panel->x = 165;
-    panel->y = 192;
+    panel->y = 186;
     page_->newText(
-        {.text = modeName(levelmode), .x = 165, .y = 42, .face = face, .size = 24, .color = kYellow});
+        {.text = modeName(levelmode), .x = 165, .y = 55, .face = face, .size = 18, .color = kYellow});
     page_->newText(
-        {.text = "Choose level box.", .x = 165, .y = 64, .face = face, .size = 14, .color = kYellow});
+        {.text = "Choose level box.", .x = 165, .y = 70, .face = face, .size = 11, .color = kYellow});
 
     const int first = (page - 1) * kTilesPerPage + 1;
     for (int k = 0; k < kTilesPerPage; ++k) {
