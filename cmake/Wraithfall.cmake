@@ -33,6 +33,8 @@ function(wf_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   wf_target_settings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Shared fixtures live in tests/support.
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE WF_ASSETS_DIR="${WF_ASSETS_DIR}"
                                                WF_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${T_NAME}

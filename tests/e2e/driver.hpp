@@ -56,7 +56,8 @@ class Driver {
                                              documents.string()};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);

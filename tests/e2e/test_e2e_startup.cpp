@@ -19,7 +19,8 @@ double rmsBetween(const std::filesystem::path& wav, double fromMs, double toMs) 
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
     if (!file) return -1;
     const sf_count_t from = static_cast<sf_count_t>(fromMs * info.samplerate / 1000);
-    const sf_count_t to = std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(toMs * info.samplerate / 1000));
+    const sf_count_t to =
+        std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(toMs * info.samplerate / 1000));
     if (to <= from) {
         sf_close(file);
         return 0;
@@ -29,7 +30,8 @@ double rmsBetween(const std::filesystem::path& wav, double fromMs, double toMs) 
     const sf_count_t got = sf_readf_float(file, samples.data(), to - from);
     sf_close(file);
     double sum = 0;
-    for (sf_count_t i = 0; i < got * info.channels; ++i) sum += samples[static_cast<std::size_t>(i)] * samples[static_cast<std::size_t>(i)];
+    for (sf_count_t i = 0; i < got * info.channels; ++i)
+        sum += samples[static_cast<std::size_t>(i)] * samples[static_cast<std::size_t>(i)];
     return got > 0 ? std::sqrt(sum / static_cast<double>(got * info.channels)) : 0;
 }
 

@@ -1,0 +1,117 @@
+// The title scene: what shows when, the smoke strips' endless scroll, the breathing logo and the bats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/lists.hpp"
+#include "effects/animate.hpp"
+#include "effects/scanim.hpp"
+#include "support/game_fixture.hpp"
+
+namespace wf {
+namespace {
+
+class TitleSceneTest : public testing::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        startGame();
+        scene().initialize();
+    }
+    scanim& scene() { return game().get<scanim>(); }
+    engine::Group& layer(scanim::Layer which) { return *scene().layer(which); }
+};
+
+TEST_F(TitleSceneTest, OnlyTheBatsShowUntilTheFadeIn) {
+    for (int l = scanim::Sky; l < scanim::Bats; ++l)
+        EXPECT_DOUBLE_EQ(layer(scanim::Layer(l)).alpha, 0.01) << l;
+    EXPECT_DOUBLE_EQ(layer(scanim::Bats).alpha, 1);
+    EXPECT_EQ(layer(scanim::Bats).numChildren(), 8);
+
+    TransitionList list;
+    scene().fadein(list);
+    EXPECT_EQ(list.size(), 8u);
+    advance(500);
+    EXPECT_NEAR(layer(scanim::House).alpha, 0.5, 0.03);
+    advance(520);
+    for (int l = scanim::Sky; l <= scanim::Bats; ++l)
+        EXPECT_DOUBLE_EQ(layer(scanim::Layer(l)).alpha, 1) << l;
+}
+
+TEST_F(TitleSceneTest, StripsScrollLeftWithoutEndAtTheirOwnSpeeds) {
+    struct Case {
+        scanim::Layer strip;
+        double width, speed;
+    };
+    const Case cases[] = {
+        {scanim::GreenSmoke, 600, 1.75}, {scanim::YellowSmoke, 400, 1}, {scanim::WhiteSmoke, 800, 3}};
+    advance(1000);  // ten ticks of the scene's 100 ms timer
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        engine::Group& strip = layer(c.strip);
+        const double lead = strip.child(2)->x;
+        EXPECT_DOUBLE_EQ(lead, -10 * c.speed);
+        EXPECT_DOUBLE_EQ(strip.child(1)->x, lead + c.width - 1) << "the copies overlap by one point";
+    }
+    // Once the leader has left by its whole width the copies swap roles, and the strip never shows a gap.
+    advance(30000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        engine::Group& strip = layer(c.strip);
+        const double a = strip.child(1)->x, b = strip.child(2)->x;
+        EXPECT_LE(std::min(a, b), 0);
+        EXPECT_GE(std::max(a, b) + c.width, 320) << "the right edge of the content stays covered";
+        EXPECT_GT(std::min(a, b), -c.width - c.speed);
+    }
+}
+
+TEST_F(TitleSceneTest, LogoBreathesWithTheClock) {
+    advance(2000);
+    const engine::Group& logo = layer(scanim::Logo);
+    const auto* image = logo.child(1).get();
+    ASSERT_NE(image, nullptr);
+    // The last tick ran at 2.0 s.
+    EXPECT_NEAR(image->xScale, 0.9 + 0.03 * std::sin(4 * 2.0), 1e-9);
+    EXPECT_NEAR(image->yScale, 0.9 + 0.05 * std::cos(4.2 * 2.0), 1e-9);
+}
+
+TEST_F(TitleSceneTest, ABatFliesAtTheViewerThenComesBackAsANewBat) {
+    auto bat = layer(scanim::Bats).child(1).as<engine::Sprite>();
+    ASSERT_TRUE(bat);
+    auto& f = bat->data<BatFields>();
+    f.flytime = 2;
+    f.z = 0.75;
+    const double startScale = bat->xScale;
+    advance(300);  // three ticks: the third is past its flytime
+    EXPECT_EQ(f.playingsound, 1);
+    EXPECT_NEAR(bat->xScale, startScale * 1.75, 1e-9);
+    // It grows by 1.75 a tick until it passes 15, then starts again smaller and in front of the others.
+    advance(1000);
+    EXPECT_GE(bat->xScale, 0.5);
+    EXPECT_LE(bat->xScale, 1.5);
+    EXPECT_EQ(f.playingsound, 0);
+    EXPECT_LT(f.flyinc, 10) << "a new bat counts its ticks from 0";
+    EXPECT_GE(f.flytime, 100);
+    EXPECT_EQ(bat->indexInParent(), 8);
+}
+
+TEST_F(TitleSceneTest, UpFreezesTheSceneAndDownWakesIt) {
+    advance(1000);
+    scene().popTitleLogo("up");
+    advance(600);
+    EXPECT_DOUBLE_EQ(layer(scanim::Bats).alpha, 0.01);
+    EXPECT_DOUBLE_EQ(layer(scanim::Logo).child(1)->alpha, 0.01);
+    const double x = layer(scanim::GreenSmoke).child(2)->x;
+    advance(1000);
+    EXPECT_DOUBLE_EQ(layer(scanim::GreenSmoke).child(2)->x, x) << "nothing moves behind the other screens";
+
+    scene().popTitleLogo("down");
+    advance(600);
+    EXPECT_DOUBLE_EQ(layer(scanim::Bats).alpha, 1);
+    EXPECT_LT(layer(scanim::GreenSmoke).child(2)->x, x);
+    EXPECT_TRUE(scene().timer().running());
+    EXPECT_FALSE(scene().timer().paused());
+}
+
+}  // namespace
+}  // namespace wf
