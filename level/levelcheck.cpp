@@ -95,6 +95,30 @@ std::optional<std::string> holesFault(const LevelRecord& r, const std::vector<in
     return std::nullopt;
 }
 
+// Pulp stays where it was laid, so a cell that no run of three can cover could only be cleared by luck with a
+// special; such pulp is a fault of the design.
+std::optional<std::string> pulpFault(const LevelRecord& r, const std::vector<int>& holes) {
+    const BoardGrid grid{r.boardsize.first, r.boardsize.second};
+    auto live = [&](int column, int row) {
+        return column >= 1 && column <= grid.columns && row >= 1 && row <= grid.rows &&
+               std::find(holes.begin(), holes.end(), grid.cellAt(column, row)) == holes.end();
+    };
+    auto span = [&](int column, int row, int dc, int dr) {
+        int n = 1;
+        for (int c = column - dc, w = row - dr; live(c, w); c -= dc, w -= dr)
+            ++n;
+        for (int c = column + dc, w = row + dr; live(c, w); c += dc, w += dr)
+            ++n;
+        return n;
+    };
+    for (const JellyCell& j : r.jelly) {
+        const int column = grid.columnOf(j.cell), row = grid.rowOf(j.cell);
+        if (span(column, row, 1, 0) < 3 && span(column, row, 0, 1) < 3)
+            return cellText("pulp", j.cell) + ", which no run of three can cover";
+    }
+    return std::nullopt;
+}
+
 // Which listed thing takes each cell, or a fault when two of the same layer share one.
 std::optional<std::string> layerFault(const std::vector<Listed>& layer,
                                       std::vector<std::string_view>& taken) {
@@ -141,6 +165,8 @@ std::string_view ruleName(LevelRule rule) {
             return "cells on the board";
         case LevelRule::noObstacleOnHole:
             return "no obstacle on a hole";
+        case LevelRule::pulpWithinRuns:
+            return "pulp within reach of a run";
         case LevelRule::onePiecePerCell:
             return "no two pieces in one cell";
         case LevelRule::attachmentsOnCandies:
@@ -190,6 +216,7 @@ std::optional<LevelFault> checkLevel(const LevelRecord& r, int number, std::stri
     if (auto f = cellsFault(r)) return fault(LevelRule::cellsOnBoard, *f);
     const ModeLevel played = playedIn(r, mode);
     if (auto f = holesFault(r, played.blackhole)) return fault(LevelRule::noObstacleOnHole, *f);
+    if (auto f = pulpFault(r, played.blackhole)) return fault(LevelRule::pulpWithinRuns, *f);
     std::vector<std::string_view> pieceAt;
     if (auto f = sharingFault(r, pieceAt)) return fault(LevelRule::onePiecePerCell, *f);
     if (auto f = candyFault(r, pieceAt)) return fault(LevelRule::attachmentsOnCandies, *f);

@@ -15,6 +15,7 @@ enum class LevelRule {
     fieldsPresent,         // caption, sizes, and the owl, pest and crawler given whole or not at all
     cellsOnBoard,          // every listed cell lies on the board
     noObstacleOnHole,      // nothing stands on or under a hole the mode makes
+    pulpWithinRuns,        // pulp lies where a run of three can pass over it
     onePiecePerCell,       // at most one piece and one attachment per cell, no cell listed twice
     attachmentsOnCandies,  // nets, slime, keys, the orb key, owl, dynamite, pest and crawler sit on candies
     keysNeedKeyhole,       // key cells only with a keyhole

@@ -93,7 +93,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
-)", .movesleft = 30, .scorecap = 8000},
+)", .movesleft = 55, .scorecap = 10000},
 
 // 5. Crate stack: each crate takes a hit to open and leaves pulp behind.
 {.board = R"(
@@ -108,7 +108,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . . . . . . . . .
     # # . . . . . # #
-)", .movesleft = 35, .scorecap = 15000},
+)", .movesleft = 30, .scorecap = 10000},
 
 // 6. Caught in the net: netted candies cannot be swiped, only matched where they lie.
 {.board = R"(
@@ -123,7 +123,7 @@ std::vector<LevelDesign> designs() {
     . N . . . . . N .
     # . . . . . . . #
     # # # . . . # # #
-)", .movesleft = 35, .scorecap = 12000},
+)", .movesleft = 45, .scorecap = 9000},
 
 // 7. Mystery brew: every flask sits on pulp; opening one may give a special or something worse.
 {.board = R"(
@@ -138,7 +138,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     # . . M . M . . #   | . . . 1 . 1 . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 30, .scorecap = 15000},
+)", .movesleft = 50, .scorecap = 11000},
 
 // 8. Egg hunt: four of the eight flasks hide a candy egg.
 {.board = R"(
@@ -153,7 +153,7 @@ std::vector<LevelDesign> designs() {
     . . M . . . M . .
     # . . . . . . . #
     # # # . . . # # #
-)", .movesleft = 35, .scorecap = 12000, .egg = 4},
+)", .movesleft = 45, .scorecap = 12000, .egg = 4},
 
 // 9. Belfry: bats take three hits from matches beside them.
 {.board = R"(
@@ -168,7 +168,7 @@ std::vector<LevelDesign> designs() {
     . . . . B . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 30, .scorecap = 10000},
+)", .movesleft = 20, .scorecap = 5000},
 
 // 10. Eyes in the dark: eye balls match like candies of their colour.
 {.board = R"(
@@ -183,7 +183,7 @@ std::vector<LevelDesign> designs() {
     . E . . . . . E .
     . . . . . . . . .
     # # . . . . . # #
-)", .movesleft = 30, .scorecap = 12000},
+)", .movesleft = 30, .scorecap = 10000},
 
 // 11. Short fuse: clear the pulp before the dynamite turns its candies into obstacles.
 {.board = R"(
@@ -198,9 +198,9 @@ std::vector<LevelDesign> designs() {
     . . . D . D . . .   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 35, .scorecap = 15000},
+)", .movesleft = 25, .scorecap = 12000},
 
-// 12. The owl's perch: knock the owl off its candy; it lands again somewhere on the top half.
+// 12. The owl's perch: knock the owl off its candy; it lands again in the upper middle of the board.
 {.board = R"(
     # # . . . . . # #
     # . . . . . . . #
@@ -209,11 +209,11 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . . . . O . . . .
     . . . . . . . . .
-    . . . # . # . . .
+    . . . . . . . . .
     . . . . . . . . .
     # . . . . . . . #
-    # # . . . . . # #
-)", .movesleft = 30, .scorecap = 10000, .owlSkips = 4,
+    # # # . . . # # #
+)", .movesleft = 35, .scorecap = 6000, .owlSkips = 4,
     .owlIncluded = {at(3, 7), at(4, 7), at(5, 7), at(6, 7), at(7, 7), at(3, 8), at(4, 8), at(5, 8), at(6, 8),
                     at(7, 8), at(3, 9), at(4, 9), at(5, 9), at(6, 9), at(7, 9)}},
 
@@ -230,7 +230,7 @@ std::vector<LevelDesign> designs() {
     . . . . o . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 30, .scorecap = 10000},
+)", .movesleft = 45, .scorecap = 6000},
 
 // 14. The crawler: it slimes candies while the board stands idle; three hits beat it.
 {.board = R"(
@@ -245,7 +245,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 35, .scorecap = 10000, .crawlerHits = 3, .crawlerSeconds = 20},
+)", .movesleft = 30, .scorecap = 6000, .crawlerHits = 3, .crawlerSeconds = 20},
 
 // 15. Pest control: on Expert a pest eats a cell each time its countdown runs out.
 {.board = R"(
@@ -260,7 +260,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 2 2 2 2 2 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 35, .scorecap = 15000, .pestHits = 3, .pestSeconds = 30},
+)", .movesleft = 40, .scorecap = 15000, .pestHits = 3, .pestSeconds = 30},
 
 // 16. Witching hour: no move limit, but the clock runs.
 {.board = R"(
@@ -275,22 +275,22 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . . . . . . . . .
     # . . . # . . . #
-)", .expires = 150, .scorecap = 25000},
+)", .expires = 120, .scorecap = 25000},
 
-// 17. Crates on the landing: the cats wait above a row of crates.
+// 17. Crates on the landing: the cats come down their own columns past a row of crates.
 {.board = R"(
     # # . . . . . # #
     # . . . . . . . #
     . . . . . . . . .
     . . . . . . . . .
-    . * . . . . . * .
-    . . . . . . . . .
-    C C C . . . C C C
+    . . * . . . * . .
     . . . . . . . . .
     . . . . . . . . .
+    . C . C C C . C .
     . . . . . . . . .
     . . . . . . . . .
-)", .movesleft = 40, .scorecap = 15000},
+    . . . . . . . . .
+)", .movesleft = 65, .scorecap = 16000},
 
 // 18. Nets over pulp: free the candies and wear the pulp under them away.
 {.board = R"(
@@ -305,7 +305,7 @@ std::vector<LevelDesign> designs() {
     . . N . . . N . .   | . . 2 . . . 2 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 40, .scorecap = 20000},
+)", .movesleft = 60, .scorecap = 17000},
 
 // 19. Bat pantry: pies shield the bats, so the pies must go first.
 {.board = R"(
@@ -320,7 +320,7 @@ std::vector<LevelDesign> designs() {
     . . . P B P . . .
     # . . P P P . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 12000},
+)", .movesleft = 25, .scorecap = 6000},
 
 // 20. Locked keys: some key candies lie under nets.
 {.board = R"(
@@ -335,7 +335,7 @@ std::vector<LevelDesign> designs() {
     . . . . N . . . .
     # . . . . . . . #
     # # . . K . . # #
-)", .movesleft = 40, .scorecap = 15000},
+)", .movesleft = 55, .scorecap = 15000},
 
 // 21. Crated eggs: flasks hidden behind crates.
 {.board = R"(
@@ -350,7 +350,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 15000, .egg = 3},
+)", .movesleft = 50, .scorecap = 18000, .egg = 3},
 
 // 22. Slimed eyes: the eye balls are stuck in slime until a match beside them frees them.
 {.board = R"(
@@ -365,7 +365,7 @@ std::vector<LevelDesign> designs() {
     . S . . . S E S .
     . . . . . . S . .
     # # . . . . . # #
-)", .movesleft = 35, .scorecap = 12000},
+)", .movesleft = 35, .scorecap = 6000},
 
 // 23. The owl over the pulp: the owl keeps landing on the pulp that is left.
 {.board = R"(
@@ -380,24 +380,24 @@ std::vector<LevelDesign> designs() {
     # . . . . . . . #   | . . 1 1 1 1 1 . .
     # # . . . . . # #   | . . . . . . . . .
     # # # . . . # # #   | . . . . . . . . .
-)", .movesleft = 40, .scorecap = 25000, .owlSkips = 5},
+)", .movesleft = 50, .scorecap = 19000, .owlSkips = 5},
 
-// 24. Netted orbs: the orb key starts under a net.
+// 24. Netted orbs: the orbs hang between nets.
 {.board = R"(
     # # . . . . . # #
     # . . o . o . . #
     . . . . . . . . .
     . N . . . . . N .
-    . . N . . . N . .
+    . . . . . . . . .
     o . . . . . . . o
-    . . N . . . N . .
+    . . . . . . . . .
     . N . . . . . N .
     . . . . Q . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 15000},
+)", .movesleft = 55, .scorecap = 12000},
 
-// 25. Cats and bats: each cat has a bat in its way down.
+// 25. Cats and bats: bats roost between the cats' columns.
 {.board = R"(
     # # . . . . . # #
     # . . . . . . . #
@@ -405,12 +405,12 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . * . . * . . * .
     . . . . . . . . .
-    . B . . B . . B .
+    . . B . . . B . .
+    . . . . . . . . .
+    . . . B . B . . .
     . . . . . . . . .
     . . . . . . . . .
-    . . . . . . . . .
-    . . . . . . . . .
-)", .movesleft = 40, .scorecap = 15000},
+)", .movesleft = 75, .scorecap = 20000},
 
 // 26. Powder keg: dynamite among nets, over pulp.
 {.board = R"(
@@ -425,7 +425,7 @@ std::vector<LevelDesign> designs() {
     . . N . . . N . .   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 40, .scorecap = 20000},
+)", .movesleft = 45, .scorecap = 16000},
 
 // 27. Crawler in the cellar: it sits deep in the pulp and slimes what is around it.
 {.board = R"(
@@ -440,7 +440,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . 1 2 2 2 2 2 1 .
     # . . . . . . . #   | . . 1 1 1 1 1 . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 40, .scorecap = 20000, .crawlerHits = 3, .crawlerSeconds = 12},
+)", .movesleft = 45, .scorecap = 21000, .crawlerHits = 3, .crawlerSeconds = 12},
 
 // 28. The pest among the eyes: the eye balls are the goal; the pest eats the board around them.
 {.board = R"(
@@ -455,7 +455,7 @@ std::vector<LevelDesign> designs() {
     . . . E . E . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 35, .scorecap = 15000, .pestHits = 3, .pestSeconds = 25},
+)", .movesleft = 30, .scorecap = 6000, .pestHits = 3, .pestSeconds = 25},
 
 // 29. The locksmith's yard: keys behind crates and pies, the keyhole at the top.
 {.board = R"(
@@ -470,7 +470,7 @@ std::vector<LevelDesign> designs() {
     . . . . k . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000},
+)", .movesleft = 40, .scorecap = 20000},
 
 // 30. Midnight pulp: only the clock limits this one.
 {.board = R"(
@@ -485,7 +485,7 @@ std::vector<LevelDesign> designs() {
     # . . . . . . . #   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . # . . . .   | . . . . . . . . .
-)", .expires = 240, .scorecap = 30000},
+)", .expires = 150, .scorecap = 30000},
 
 // 31. Cats in the slime: the floor is slimed, and the cats have to get through it.
 {.board = R"(
@@ -500,7 +500,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     S . . S . S . . S
     . . . . . . . . .
-)", .movesleft = 45, .scorecap = 15000},
+)", .movesleft = 55, .scorecap = 16000},
 
 // 32. Bats over the nest: the egg flasks sit under a roost of bats.
 {.board = R"(
@@ -515,7 +515,7 @@ std::vector<LevelDesign> designs() {
     . . . . M . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 15000, .egg = 3},
+)", .movesleft = 45, .scorecap = 13000, .egg = 3},
 
 // 33. The orb pantry: orbs among pies, over pulp.
 {.board = R"(
@@ -530,7 +530,7 @@ std::vector<LevelDesign> designs() {
     . . . . o . . . .   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 45, .scorecap = 20000},
+)", .movesleft = 50, .scorecap = 22000},
 
 // 34. Owl in the nets: the owl may not land on the edges, and nets cross the middle.
 {.board = R"(
@@ -545,7 +545,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 15000, .owlSkips = 5,
+)", .movesleft = 50, .scorecap = 14000, .owlSkips = 5,
     .owlExcluded = {at(1, 2), at(1, 3), at(1, 4), at(1, 5), at(1, 6), at(1, 7), at(1, 8), at(1, 9), at(1, 10),
                     at(9, 2), at(9, 3), at(9, 4), at(9, 5), at(9, 6), at(9, 7), at(9, 8), at(9, 9), at(9, 10)}},
 
@@ -562,7 +562,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 40, .scorecap = 15000, .crawlerHits = 3, .crawlerSeconds = 20},
+)", .movesleft = 35, .scorecap = 7000, .crawlerHits = 3, .crawlerSeconds = 20},
 
 // 36. Keys and eyes: the key candies are watched by eye balls.
 {.board = R"(
@@ -577,7 +577,7 @@ std::vector<LevelDesign> designs() {
     . . . k . k . . .
     # . E . . . E . #
     # # . . K . . # #
-)", .movesleft = 45, .scorecap = 20000},
+)", .movesleft = 45, .scorecap = 14000},
 
 // 37. Cats in the net store: nets and pulp on the cats' way down.
 {.board = R"(
@@ -592,7 +592,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 50, .scorecap = 20000},
+)", .movesleft = 60, .scorecap = 25000},
 
 // 38. Crate fuses: dynamite lit between the crates.
 {.board = R"(
@@ -607,7 +607,7 @@ std::vector<LevelDesign> designs() {
     . C . . D . . C .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000},
+)", .movesleft = 60, .scorecap = 27000},
 
 // 39. The pest in the deep pulp: three layers to clear while, on Expert, the pest eats the board.
 {.board = R"(
@@ -622,7 +622,7 @@ std::vector<LevelDesign> designs() {
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
     # # # . . . # # #   | . . . . . . . . .
-)", .movesleft = 45, .scorecap = 20000, .pestHits = 3, .pestSeconds = 25},
+)", .movesleft = 35, .scorecap = 18000, .pestHits = 3, .pestSeconds = 25},
 
 // 40. The slimy belfry: bats behind pies, slime around them.
 {.board = R"(
@@ -637,7 +637,7 @@ std::vector<LevelDesign> designs() {
     . . S . . . S . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 15000},
+)", .movesleft = 20, .scorecap = 5000},
 
 // 41. Orbs and eggs: the orbs sit among the flasks.
 {.board = R"(
@@ -652,22 +652,22 @@ std::vector<LevelDesign> designs() {
     . . . o . o . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000, .egg = 4},
+)", .movesleft = 60, .scorecap = 18000, .egg = 4},
 
-// 42. The owl's crate yard: the owl prefers the middle, crates stand in the corners.
+// 42. The owl's crate yard: the owl prefers the middle, crates stand around it.
 {.board = R"(
     # # . . . . . # #
-    # C C . . . C C #
-    . C . . . . . C .
+    # . . . . . . . #
+    . . C . . . C . .
     . . . . . . . . .
     . . . . . . . . .
-    . . . . O . . . .
+    . C . . O . . C .
     . . . . . . . . .
     . . . . . . . . .
-    . C . . . . . C .
-    # C C . . . C C #
+    . . C . . . C . .
+    # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000, .owlSkips = 6,
+)", .movesleft = 50, .scorecap = 24000, .owlSkips = 5,
     .owlIncluded = {at(4, 5), at(5, 5), at(6, 5), at(4, 6), at(5, 6), at(6, 6), at(4, 7), at(5, 7), at(6, 7)}},
 
 // 43. Slimed keys: the keys are stuck in slime around a hole in the middle.
@@ -683,7 +683,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000},
+)", .movesleft = 30, .scorecap = 7000},
 
 // 44. Cats and orbs: the orb key rides down beside the cats.
 {.board = R"(
@@ -692,13 +692,13 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . * . . . . . * .
     . . . . . . . . .
-    o . . . Q . . . o
+    . . . . Q . . . .
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
-)", .movesleft = 50, .scorecap = 20000},
+)", .movesleft = 65, .scorecap = 19000},
 
 // 45. The crawler's net: it lies in the pulp behind a ring of nets.
 {.board = R"(
@@ -713,7 +713,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 1 1 1 1 1 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 50, .scorecap = 25000, .crawlerHits = 4, .crawlerSeconds = 18},
+)", .movesleft = 60, .scorecap = 30000, .crawlerHits = 4, .crawlerSeconds = 18},
 
 // 46. The haunted larder: eye balls, bats and pulp together.
 {.board = R"(
@@ -728,7 +728,7 @@ std::vector<LevelDesign> designs() {
     . . . . B . . . .   | . 1 1 . . . 1 1 .
     # . E . . . E . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 50, .scorecap = 25000},
+)", .movesleft = 40, .scorecap = 22000},
 
 // 47. Against the clock in the net loft: nets over pulp, and only the clock to beat.
 {.board = R"(
@@ -743,7 +743,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
-)", .expires = 210, .scorecap = 25000},
+)", .expires = 160, .scorecap = 25000},
 
 // 48. Keys in the flasks' keeping: eggs to find and keys to turn.
 {.board = R"(
@@ -758,7 +758,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . M . . . #
     # # . . K . . # #
-)", .movesleft = 45, .scorecap = 20000, .egg = 3},
+)", .movesleft = 40, .scorecap = 13000, .egg = 3},
 
 // 49. The owl's pie shop: bats behind pies, and an owl that must be chased off six times.
 {.board = R"(
@@ -773,7 +773,7 @@ std::vector<LevelDesign> designs() {
     . P P . . . P P .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 50, .scorecap = 20000, .owlSkips = 6},
+)", .movesleft = 45, .scorecap = 17000, .owlSkips = 6},
 
 // 50. Pest over the cats: the pest stays off the floor, where the cats must go.
 {.board = R"(
@@ -788,7 +788,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 50, .scorecap = 20000, .pestHits = 4, .pestSeconds = 25},
+)", .movesleft = 45, .scorecap = 22000, .pestHits = 4, .pestSeconds = 25},
 
 // 51. The orb crypt: orbs walled in by crates, slime on the orb key.
 {.board = R"(
@@ -803,7 +803,7 @@ std::vector<LevelDesign> designs() {
     # . C C o C C . #
     # # . . . . . # #
     # # # . . . # # #
-)", .movesleft = 50, .scorecap = 25000},
+)", .movesleft = 60, .scorecap = 30000},
 
 // 52. The crawler's pantry: eye balls to catch while the crawler slimes and pies stand in the way.
 {.board = R"(
@@ -818,7 +818,7 @@ std::vector<LevelDesign> designs() {
     . E . P . P . E .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 20000, .crawlerHits = 4, .crawlerSeconds = 16},
+)", .movesleft = 50, .scorecap = 16000, .crawlerHits = 4, .crawlerSeconds = 16},
 
 // 53. Keys down the chimney: the cats and the keys share the long way down.
 {.board = R"(
@@ -833,7 +833,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 1 1 1 1 1 . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 55, .scorecap = 25000},
+)", .movesleft = 45, .scorecap = 28000},
 
 // 54. The bat cellar's fuses: dynamite among bats and nets.
 {.board = R"(
@@ -848,7 +848,7 @@ std::vector<LevelDesign> designs() {
     . . N . D . N . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 50, .scorecap = 20000},
+)", .movesleft = 35, .scorecap = 7000},
 
 // 55. The owl's egg: eggs to find in deep pulp while the owl keeps landing.
 {.board = R"(
@@ -863,22 +863,22 @@ std::vector<LevelDesign> designs() {
     # . . M . M . . #   | . . . 1 . 1 . . .
     # # . . . . . # #   | . . . . . . . . .
     # # # . . . # # #   | . . . . . . . . .
-)", .movesleft = 55, .scorecap = 30000, .owlSkips = 5, .egg = 4},
+)", .movesleft = 50, .scorecap = 35000, .owlSkips = 5, .egg = 4},
 
 // 56. Orbs in the bat cage: the orbs hang among bats and nets.
 {.board = R"(
     # # . . . . . # #
-    # . o . . . o . #
+    # . . . . . . . #
     . . . B . B . . .
     . N . . . . . N .
-    . . . N . N . . .
+    . . . . . . . . .
     o B . . Q . . B o
-    . . . N . N . . .
+    . . . . . . . . .
     . N . . . . . N .
     . . . B . B . . .
     # . o . . . o . #
     # # . . . . . # #
-)", .movesleft = 55, .scorecap = 25000},
+)", .movesleft = 65, .scorecap = 19000},
 
 // 57. The crawler's crates: deep pulp, crates and a crawler in the middle of it all.
 {.board = R"(
@@ -893,7 +893,7 @@ std::vector<LevelDesign> designs() {
     . . C . . . C . .   | . . . 2 2 2 . . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 60, .scorecap = 35000, .crawlerHits = 4, .crawlerSeconds = 15},
+)", .movesleft = 55, .scorecap = 36000, .crawlerHits = 4, .crawlerSeconds = 15},
 
 // 58. The pest at the keyhole: keys, pulp and, on Expert, a pest eating its way through.
 {.board = R"(
@@ -908,7 +908,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 2 2 2 2 2 . .
     # . . k . k . . #   | . . . . . . . . .
     # # . . K . . # #   | . . . . . . . . .
-)", .movesleft = 60, .scorecap = 30000, .pestHits = 5, .pestSeconds = 20},
+)", .movesleft = 55, .scorecap = 37000, .pestHits = 5, .pestSeconds = 20},
 
 // 59. The flooded attic: cats above bats and slime over the pulp.
 {.board = R"(
@@ -918,12 +918,12 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . B . B . . .   | . . . . . . . . .
     . . . . . . . . .   | . 1 1 2 2 2 1 1 .
-    . S . . S . . S .   | . 1 2 2 2 2 2 1 .
+    . . . . S . . . .   | . 1 2 2 2 2 2 1 .
     . . S . . . S . .   | . 1 2 2 . 2 2 1 .
     . . . . . . . . .   | . 1 1 2 2 2 1 1 .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 60, .scorecap = 30000},
+)", .movesleft = 70, .scorecap = 34000},
 
 // 60. The last night: three-layer pulp, nets, bats and the keyhole behind them.
 {.board = R"(
@@ -938,7 +938,7 @@ std::vector<LevelDesign> designs() {
     . . N . k . N . .   | . . 2 2 2 2 2 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 65, .scorecap = 40000},
+)", .movesleft = 55, .scorecap = 38000},
     };
 }
 // clang-format on

@@ -284,6 +284,20 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
          },
          "2", LevelRule::noObstacleOnHole},
         {"slime on a ring hole", [](LevelRecord& r) { r.frozen = {1}; }, "1", LevelRule::noObstacleOnHole},
+        {"pulp boxed in by holes",
+         [](LevelRecord& r) {
+             // Cell 25 (column 3, row 3): holes left, right and below it, and one live cell above.
+             r.blackhole.insert(r.blackhole.end(), {14, 36, 24, 27});
+             r.jelly.push_back({25, 1});
+         },
+         "3", LevelRule::pulpWithinRuns},
+        {"pulp against the edge is still reachable",
+         [](LevelRecord& r) {
+             r.blackhole.push_back(12);
+             r.jelly.push_back({2, 1});  // column 1 runs the full height beside the hole
+             r.key.keyholes.clear();     // so the first rule broken is a later one
+         },
+         "3", LevelRule::keysNeedKeyhole},
         {"crate and pie together", [](LevelRecord& r) { r.twirl = {30}; }, "3", LevelRule::onePiecePerCell},
         {"cell listed twice", [](LevelRecord& r) { r.icing.push_back(30); }, "3", LevelRule::onePiecePerCell},
         {"net and dynamite together", [](LevelRecord& r) { r.bomb = {70}; }, "3", LevelRule::onePiecePerCell},
