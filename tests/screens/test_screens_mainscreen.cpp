@@ -109,6 +109,18 @@ TEST_F(MainScreenTest, MoreAppsIsHiddenWithItsIconWhenOtherAppsAreOff) {
     EXPECT_EQ(moreIcons, 0);
 }
 
+TEST_F(MainScreenTest, HowToAndAboutDoNothingUntilTheirScreensExist) {
+    open();
+    tap(control("howto"));
+    tap(control("about"));
+    advance(500);
+    EXPECT_FALSE(app().modaled);
+    EXPECT_EQ(shown(), std::vector<std::string>{"mainscreen"});
+    // The screen still answers.
+    tap(control("speaker"));
+    EXPECT_EQ(app().soundstate, "off");
+}
+
 TEST_F(MainScreenTest, PlayTappedTwiceSlidesOnceIntoTheModeChooser) {
     open();
     tap(*screen().playButton());
