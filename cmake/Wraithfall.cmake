@@ -4,6 +4,10 @@ function(wf_target_settings target)
   # Designated initializers that leave defaulted members out are the house style, not a slip.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter
                          -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports std::string copies as overlapping memcpy (its bug 105329); the warning is noise.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(WF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
