@@ -51,6 +51,10 @@ TEST(StartUp, SplashThenMainScreenWithMusicMixed) {
 
         game.send("advance 2400");  // 5.1 s: the main screen has opened
         EXPECT_TRUE(has(game.screens(), "mainscreen"));
+        const auto shot = docs.path() / "main.png";
+        game.send("screenshot " + shot.string());
+        ASSERT_TRUE(std::filesystem::exists(shot));
+        EXPECT_GT(std::filesystem::file_size(shot), 20000u) << "the title scene and the main screen are drawn";
         const Json settings = game.state()["settings"];
         EXPECT_EQ(settings["musicstate"], "on");
         game.send("advance 2000");
