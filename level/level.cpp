@@ -1,128 +1,194 @@
+// The board scene's lifecycle: the module's hooks into the sound manager, the cleanup helper and the
+// automation state, the board tick, the keys, pausing, and the teardown `free`.
 #include "level/level.hpp"
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/levels.hpp"
+#include "level/boardpiece.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/menuhooks.hpp"
 #include "screens/screenframe.hpp"
 #include "screens/shown.hpp"
 
 namespace wf {
+
 namespace {
 
 constexpr const char* kName = "level";
-constexpr double kTickMs = 200;
 
-std::string modeLabel(const std::string& mode) {
-    if (mode == "1") return "Relax";
-    if (mode == "3") return "Medium";
-    if (mode == "4") return "Hard";
-    if (mode == "5") return "Expert";
-    return "Easy";
+std::string code(char c) {
+    return c == '\0' ? std::string() : std::string(1, c);
 }
 
 }  // namespace
 
-level::level(Game& game) : game_(game), engine_(game.platform().engine()) {
-    gameconfig& config = game.get<gameconfig>();
-    config.setRemoveListener([this](engine::DisplayObject& object) { removeListener(object); });
+level::level(Game& game)
+    : game_(game),
+      engine_(game.platform().engine()),
+      config_(game.get<gameconfig>()),
+      variant_(&boardScene()) {
+    touchcandy_ = [this](engine::TouchEvent& event) { return touchcandy(event); };
+    pressbutton_ = [this](engine::TouchEvent& event) { return pressbutton(event); };
+    config_.setRemoveListener([this](engine::DisplayObject& object) { removeListener(object); });
     game.get<keysound>().setMatchPitchSource([this]() -> std::optional<int> { return status_.matchpitch; });
-    game.platform().setStateProvider("level", [this]() -> engine::Json {
-        if (status_.status.empty()) return nullptr;
-        engine::Json record = engine::Json::object();
-        record["status"] = status_.status;
-        record["levelmode"] = status_.levelmode;
-        record["levelmodelabel"] = status_.levelmodelabel;
-        record["levelid"] = status_.levelid;
-        record["levelcaption"] = status_.levelcaption;
-        record["animationcount"] = status_.animationcount;
-        return record;
-    });
+    game.platform().setStateProvider("level", [this] { return state(); });
+    makeGroups();
 }
 
 level::~level() {
     keys_.remove();
-    tick_.cancel();
+    ticktimer_.cancel();
+    stoptimers();
+    leveltimers_.cancelAll();
+    lightningtimers_.cancelAll();
+    // The display belongs to the platform, which outlives the game: nothing the scene drew may call back
+    // into it once it is gone.
+    for (const auto& group : getlevelgroups())
+        if (group) group->removeSelf();
+    if (lightninglayer_) lightninglayer_->removeSelf();
+    leveltransitions_.cancelAll();
+    paneltransitions_.cancelAll();
     if (gameconfig* config = game_.find<gameconfig>()) config->setRemoveListener(nullptr);
     if (keysound* sound = game_.find<keysound>()) sound->setMatchPitchSource(nullptr);
     game_.platform().setStateProvider("level", [] { return engine::Json(nullptr); });
 }
 
 void level::makeGroups() {
-    hudlayer_ = engine_.stage().newGroup();
-    // The dimming backdrop lies behind everything the level shows and stays while it is played.
-    auto backdrop = hudlayer_->newRect(kScreenW / 2, kScreenH / 2, 500, 680);
-    backdrop->fill = {0, 0, 0, 1};
-    backdrop->alpha = 0.01;
-    titlegroup_ = hudlayer_->newGroup();
-    settingsbutton_ = engine_.stage().newGroup();
+    engine::Group& stage = engine_.stage();
+    lightninglayer_ = stage.newGroup();
+    toplayer_ = stage.newGroup();
+    candylayer_ = stage.newGroup();
+    pulplayer_ = stage.newGroup();
+    titlegroup_ = stage.newGroup();
+    objectivepanel_ = stage.newGroup();
+    for (auto& box : boxes_)
+        box = stage.newGroup();
+    parrotgroup_ = stage.newGroup();
+    settingsbutton_ = stage.newGroup();
+    hudlayer_ = stage.newGroup();
+    boardgroup_ = stage.newGroup();
+    endpanel_ = stage.newGroup();
+    sparegroup_ = stage.newGroup();
+}
+
+// The scene's groups in the order `free` cleans them; the board and panel groups' own listeners first.
+void level::cleanGroups() {
+    for (const auto& layer :
+         {lightninglayer_, toplayer_, candylayer_, pulplayer_, objectivepanel_, titlegroup_})
+        config_.groupClean(layer);
+    // The teardown order of the boxes: Score, Time left, Moves Left, Cat, Score Cap, then the rest as placed.
+    static constexpr HudBox kCleanOrder[] = {
+        HudBox::score, HudBox::timeleft, HudBox::movesleft, HudBox::cat,       HudBox::scorecap,
+        HudBox::pulp,  HudBox::net,      HudBox::bat,       HudBox::boneframe, HudBox::eyeball,
+        HudBox::candy, HudBox::owlskip,  HudBox::orb,       HudBox::slime};
+    for (HudBox box : kCleanOrder)
+        config_.groupClean(boxes_[static_cast<std::size_t>(box)]);
+    if (settingsbutton_) {
+        for (const auto& child : settingsbutton_->children())
+            child->clearTouchListener();
+        settingsbutton_->clearTouchListener();
+    }
+    config_.groupClean(settingsbutton_);
+    config_.groupClean(hudlayer_);
+    config_.groupClean(boardgroup_);
+    if (endpanel_) {
+        for (const auto& child : endpanel_->children()) {
+            ObjectFields* f = findFields(*child);
+            if (f && f->isbutton) child->clearTouchListener();
+        }
+    }
+    config_.groupClean(endpanel_);
+    config_.groupClean(sparegroup_);
 }
 
 void level::free() {
-    gameconfig& config = game_.get<gameconfig>();
-    tick_.cancel();
-    tick_ = {};
-    transitions_.cancelAll();
-    timers_.cancelAll();
-    config.groupClean(hudlayer_);
-    config.groupClean(settingsbutton_);
-    transitions_ = TransitionList();
-    timers_ = TimerList();
-    makeGroups();
-    config.getAppConfig().numchannels = 0;
-    status_ = LevelStatus{};
-    game_.get<ShownScreens>().remove(kName);
-}
+    ticktimer_.cancel();
+    ticktimer_ = {};
+    config_.groupClean(parrotgroup_);
+    // The animation library's own teardown joins here once it draws board effects.
+    lightningtimers_.cancelAll();
+    rolltimer_.cancel();
+    cancelturn();
+    paneltransitions_.cancelAll();
+    leveltransitions_.cancelAll();
+    config_.getAppConfig().numchannels = 0;
 
-void level::jumpstart(const std::string& levelmode, int levelid) {
-    free();
-    keys_.remove();
-    keys_ = engine_.addKeyListener([this](const engine::KeyEvent& key) { return onKey(key); });
-    if (!tick_.running()) tick_ = engine_.timer(kTickMs, 0, [](engine::TimerEvent&) {});
-
-    gameconfig& config = game_.get<gameconfig>();
-    keysound& sound = game_.get<keysound>();
-    if (config.getAppConfig().musicstate == "on")
-        sound.ambienceOn();
-    else
-        sound.ambienceOff();
-
-    status_.levelmode = levelmode;
-    status_.levelmodelabel = modeLabel(levelmode);
-    status_.levelid = levelid;
-    status_.status = "playing";
-    if (const LevelRecord* record = game_.get<levels>().at(levelid)) {
-        status_.levelcaption = record->id;
-        status_.hastimer = record->expires > 0;
-    } else {
-        engine::logLine("level: no record for level " + std::to_string(levelid));
+    if (candylayer_) {
+        for (const auto& child : candylayer_->children()) {
+            if (ObjectFields* f = findFields(*child)) f->lightuptimer.cancel();
+            removeListener(*child);
+        }
     }
-    game_.get<ShownScreens>().add(kName);
+    for (auto& piece : pieces_)
+        config_.groupClean(piece);
+    pieces_.clear();
+    config_.groupClean(status_.keyholeobj);
+    cleanGroups();
 
-    // The title line of the HUD is all the level draws so far.
-    const std::string face = config.getfont()[3];
-    titlegroup_->x = kScreenW / 2;
-    titlegroup_->newText({.text = status_.levelmodelabel + " - Level " + status_.levelcaption,
-                          .y = 7,
-                          .face = face,
-                          .size = 18,
-                          .color = {0.9f, 0.9f, 0, 1}});
-    engine::TransitionParams dim;
-    dim.alpha = 0.5;
-    dim.time = 300;
-    transitions_.add(engine_.transitionTo(hudlayer_->child(1), std::move(dim)));
+    boardconfig_.bottom.clear();
+    boardconfig_.mysteryitems = BoardConfig::kPlaceholderItems();
+    status_ = LevelStatus{};
+    counter_.reset();
+    ++generation_;
+    makeGroups();
+
+    config_.groupClean(pestpiece_);
+    pestpiece_ = {};
+    paneltransitions_ = TransitionList();
+    leveltransitions_ = TransitionList();
+    lightningtimers_ = TimerList();
+    stoptimers();
+    cancelhint();
+
+    cells_ = BoardCells{};
+    markmap_.clear();
+    swapfirst_ = swapsecond_ = {};
+    lastmove_.reset();
+    boardconfig_.edges.clear();
+    if (ShownScreens* shown = game_.find<ShownScreens>()) shown->remove(kName);
 }
 
-void level::pausetime() {}
+void level::pausetime() {
+    if (status_.hastimer && clocktimer_.running()) clocktimer_.pause();
+    runobstacletimers(false);
+}
 
-void level::resumetime() {}
+void level::resumetime() {
+    if (status_.hastimer && clocktimer_.running()) clocktimer_.resume();
+    runobstacletimers(true);
+}
 
 std::vector<engine::Handle<engine::Group>> level::getlevelgroups() const {
-    return {hudlayer_, settingsbutton_};
+    auto box = [this](HudBox b) { return boxes_[static_cast<std::size_t>(b)]; };
+    return {hudlayer_,
+            toplayer_,
+            candylayer_,
+            pulplayer_,
+            boardgroup_,
+            box(HudBox::score),
+            titlegroup_,
+            box(HudBox::timeleft),
+            box(HudBox::movesleft),
+            box(HudBox::cat),
+            box(HudBox::scorecap),
+            box(HudBox::pulp),
+            box(HudBox::net),
+            settingsbutton_,
+            endpanel_,
+            box(HudBox::bat),
+            box(HudBox::boneframe),
+            box(HudBox::eyeball),
+            box(HudBox::candy),
+            box(HudBox::owlskip),
+            box(HudBox::orb),
+            box(HudBox::slime),
+            parrotgroup_,
+            sparegroup_,
+            objectivepanel_};
 }
 
 void level::removeListener(engine::DisplayObject& object) {
@@ -130,18 +196,207 @@ void level::removeListener(engine::DisplayObject& object) {
     if (ObjectFields* f = findFields(object)) f->hasbutton = false;
 }
 
-bool level::onKey(const engine::KeyEvent& key) {
+engine::Handle<engine::Group> level::pieceAt(int cell) const {
+    if (cell < 1 || cell > static_cast<int>(pieces_.size())) return {};
+    return pieces_[static_cast<std::size_t>(cell - 1)];
+}
+
+// ---- Keys, the tick and the timers
+
+bool level::presskey(const engine::KeyEvent& key) {
     if (!isBackOrMenuUp(key)) return false;
-    if (status_.status != "playing") return true;
+    if (status_.status == "playing") openoptions();
+    // Outside a level and while a panel is up the key is still this listener's: nothing older sees it.
+    return true;
+}
+
+void level::openoptions() {
     MenuHooks& hooks = game_.get<MenuHooks>();
     if (hooks.leveloptions) {
         hooks.openLevelOptions(settingsbutton_);
-    } else {
-        // Until the options panel exists, the back key is the way out of a level.
-        free();
-        game_.get<choosemain>().show();
+        return;
     }
-    return true;
+    // Until the options panel exists, the way out of a level leads back to the mode chooser.
+    free();
+    game_.get<choosemain>().show();
+}
+
+void level::tickboard() {
+    if (status_.cascading && status_.cascadedone >= status_.cascadecount) status_.cascading = false;
+    if (status_.gotmatch && status_.cancascade && isidle()) {
+        status_.cascading = true;
+        docascade();
+        runobstacletimers(true);
+        status_.gotmatch = false;
+    }
+}
+
+void level::cancelhint() {
+    hinttimer_.cancel();
+    if (pulsetimer_.running()) {
+        pulsetimer_.cancel();
+        for (int cell : hintcells_)
+            if (auto piece = pieceAt(cell)) piece->xScale = piece->yScale = 1;
+    }
+    pulsetimer_ = {};
+}
+
+void level::cancelturn() {
+    leveltransitions_.cancelAll();
+    leveltransitions_ = TransitionList();
+    cancelhint();
+    leveltimers_.cancelAll();
+    leveltimers_ = TimerList();
+}
+
+void level::stoptimers() {
+    cancelhint();
+    clocktimer_.cancel();
+    rolltimer_.cancel();
+}
+
+void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on) {
+    if (!timer.running()) return;
+    PieceFields& p = piecefields(piece);
+    if (on && p.ispaused) {
+        timer.resume();
+        p.ispaused = false;
+    } else if (!on && !p.ispaused) {
+        timer.pause();
+        p.ispaused = true;
+    }
+}
+
+void level::runpesttimer(bool on) {
+    if (pestpiece_) runpiecetimer(*pestpiece_, fields(*pestpiece_).pesttimer, on);
+}
+
+void level::runcrawlertimer(bool on) {
+    if (crawlerpiece_) runpiecetimer(*crawlerpiece_, fields(*crawlerpiece_).crawltimer, on);
+}
+
+void level::runobstacletimers(bool on) {
+    runpesttimer(on);
+    runcrawlertimer(on);
+    for (const auto& piece : pieces_)
+        if (piece) runpiecetimer(*piece, fields(*piece).bombtimer, on);
+}
+
+// ---- The automation state
+
+engine::Json level::state() const {
+    if (status_.status.empty()) return nullptr;
+    const LevelStatus& s = status_;
+    engine::Json j = engine::Json::object();
+    j["levelmode"] = s.levelmode;
+    j["levelmodelabel"] = s.levelmodelabel;
+    j["levelid"] = s.levelid;
+    j["levelcaption"] = s.levelcaption;
+    j["swapping"] = s.swapping;
+    j["cascading"] = s.cascading;
+    j["cascadecount"] = s.cascadecount;
+    j["cascadedone"] = s.cascadedone;
+    j["nocurrentmove"] = s.nocurrentmove;
+    j["lastdirection"] = s.lastdirection;
+    j["status"] = s.status;
+    j["cascaders"] = s.cascaders;
+    j["moves"] = s.moves;
+    j["score"] = s.score;
+    j["scorebuffer"] = s.scorebuffer;
+    j["elapsed"] = s.elapsed;
+    j["ingdone"] = s.ingdone;
+    j["jellynumber"] = s.jellynumber;
+    j["jellycount"] = s.jellycount;
+    j["netnumber"] = s.netnumber;
+    j["netcount"] = s.netcount;
+    j["keycount"] = s.keycount;
+    j["bearnumber"] = s.bearnumber;
+    j["bearcount"] = s.bearcount;
+    j["eggnumber"] = s.eggnumber;
+    j["eggcount"] = s.eggcount;
+    j["hasmovesleft"] = s.hasmovesleft;
+    j["hastimer"] = s.hastimer;
+    j["hasscorecap"] = s.hasscorecap;
+    j["endwatchscore"] = s.endwatchscore;
+    j["gotmatch"] = s.gotmatch;
+    j["cancascade"] = s.cancascade;
+    j["wrapcount"] = s.wrapcount;
+    j["wrapmax"] = s.wrapmax;
+    j["matchsoundmax"] = s.matchsoundmax;
+    j["matchsound"] = s.matchsound;
+    j["jellysoundmax"] = s.jellysoundmax;
+    j["jellysound"] = s.jellysound;
+    j["wormmax"] = s.wormmax;
+    j["matchpitch"] = s.matchpitch;
+    j["currentkeyholeidx"] = s.currentkeyholeidx;
+    j["keyholecount"] = s.keyholecount;
+    j["pulpalpha"] = s.pulpalpha;
+    j["ghostmax"] = s.ghostmax;
+    j["ghostcount"] = s.ghostcount;
+    j["animationcount"] = s.animationcount;
+    j["parrotcount"] = s.parrotcount;
+    j["orbcount"] = s.orbcount;
+    j["frozencount"] = s.frozencount;
+    j["maxfreeze"] = s.maxfreeze;
+    auto cellSet = [](const CellSet& set) {
+        engine::Json out = engine::Json::object();
+        for (int cell : set.cells)
+            out[std::to_string(cell)] = true;
+        if (set.active) out["active"] = true;
+        return out;
+    };
+    j["parrotexlude"] = cellSet(s.parrotexlude);
+    j["parrotinclude"] = cellSet(s.parrotinclude);
+    j["crawlerexlude"] = cellSet(s.crawlerexlude);
+    j["swapcount"] = s.swapcount;
+    j["wormnumber"] = s.wormnumber;
+    j["wormcount"] = s.wormcount;
+
+    // What the player reads in the HUD, from the working record.
+    j["movesleft"] = currentlevel_.movesleft;
+    j["expires"] = currentlevel_.expires;
+    j["scorecap"] = currentlevel_.scorecap;
+    if (lastmove_) {
+        j["lastmove"] = {{"cell", lastmove_->cell},
+                         {"partner", lastmove_->partner},
+                         {"direction", std::string(directionName(lastmove_->direction))}};
+    } else {
+        j["lastmove"] = nullptr;
+    }
+
+    engine::Json cells = engine::Json::array();
+    for (int n = 1; n <= cells_.count(); ++n) {
+        const BoardCell& c = cells_[n];
+        engine::Json cell = {{"index", c.index},
+                             {"ctypeid", code(c.ctypeid)},
+                             {"special", code(c.special)},
+                             {"isBlackhole", c.isBlackhole},
+                             {"eng", code(c.eng)},
+                             {"istwirl", code(c.istwirl)},
+                             {"isicing", code(c.isicing)},
+                             {"islock", code(c.islock)},
+                             {"ismystery", code(c.ismystery)},
+                             {"iskey", code(c.iskey)},
+                             {"iskeyhole", code(c.iskeyhole)},
+                             {"isbear", code(c.isbear)},
+                             {"isegg", code(c.isegg)},
+                             {"isparrot", code(c.isparrot)},
+                             {"isorb", code(c.isorb)},
+                             {"isorbkey", code(c.isorbkey)},
+                             {"isworm", c.isworm},
+                             {"ispest", c.ispest},
+                             {"iscrawler", c.iscrawler},
+                             {"isfrozen", c.isfrozen}};
+        // Where a tester's finger finds the piece: its centre in content points.
+        if (auto piece = pieceAt(n)) {
+            const engine::Point at = piece->localToContent();
+            cell["x"] = at.x;
+            cell["y"] = at.y;
+        }
+        cells.push_back(std::move(cell));
+    }
+    j["cells"] = std::move(cells);
+    return j;
 }
 
 }  // namespace wf

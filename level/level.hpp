@@ -1,9 +1,17 @@
-// The board scene `level`, as far as the menus need it today: a level is started from the level chooser and
-// ended by `free`, its status record says what runs, and the operations that other modules call on a running
-// level exist with their contracts. The board itself (cells, pieces, turns, HUD, panels) is built into these
-// operations later; what the level shows for now is its title line over a dimmed title scene.
+// The board scene `level`: one level at a time, from `jumpstart` (the board built from the level table in a
+// game mode, the HUD and the objective panel) through play (the board tick, the level clock, swipes turned
+// into moves) to `free`, which tears it down. All state of the running level lives here: its status record,
+// the board configuration, the working level record, the cells with their pieces, the display layers, the
+// lists of running transitions and timers and the animation counter.
+//
+// Lifetimes: every callback that can run outside the scene's own lists captures the level's generation
+// number, which `free` (and so every `jumpstart`) renews, and leaves the board alone once it no longer
+// matches.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,22 +20,28 @@
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
+#include "engine/net/json.hpp"
+#include "level/animationcounter.hpp"
+#include "level/boardmodel.hpp"
+#include "level/levelstate.hpp"
+#include "level/swipe.hpp"
+#include "level/variant.hpp"
+
+namespace engine {
+class Engine;
+}
 
 namespace wf {
 
 class Game;
+class gameconfig;
+class keysound;
 
-// The running level's status. `free` replaces it by a fresh record whose `status` is empty.
-struct LevelStatus {
-    // "playing" from `jumpstart` on; "options" while the options panel is open; empty between levels.
-    std::string status;
-    std::string levelmode;                // the mode string given to `jumpstart`
-    std::string levelmodelabel = "Easy";  // "Relax", "Easy", "Medium", "Hard" or "Expert"
-    int levelid = 0;                      // the level number given to `jumpstart`
-    std::string levelcaption;             // the level record's `id`
-    bool hastimer = false;                // the level has a time limit
-    int matchpitch = 0;                   // which match sound a cascade step plays
-    int animationcount = 0;               // holds on the board; above 0 the board ignores moves
+// The last move the player started: the swiped cell, the cell it swaps with and the direction.
+struct LevelMove {
+    int cell = 0;
+    int partner = 0;
+    SwipeDirection direction = SwipeDirection::up;
 };
 
 class level {
@@ -37,44 +51,169 @@ class level {
     level(const level&) = delete;
     level& operator=(const level&) = delete;
 
-    // Starts level `levelid` of `levelmode`: ends the running one, installs the board's key listener, starts
-    // the board tick, applies the music switch and records mode, label, number and status "playing". The
-    // number must have a record in the level table.
-    void jumpstart(const std::string& levelmode, int levelid);
-    // Ends the running level: its timers and transitions cancelled, its groups cleaned and made anew, the
-    // effect count reset and a fresh status record. The key listener stays.
+    // ---- Members other modules call
+
+    // Starts level `levelid` in game mode `levelmode` ("1" to "5"): ends the running level, builds the board
+    // and the HUD and shows the objective panel; `status` is "playing" from then on. A number without a
+    // record is refused (logged, false) and leaves whatever runs untouched. A mode other than "1" to "5"
+    // keeps the label "Easy" and scales nothing.
+    bool jumpstart(const std::string& levelmode, int levelid);
+    // Ends the level: every list, timer and group of the scene cancelled and cleaned, fresh records and
+    // groups, a new generation. The key listener stays. Safe with no level running, and twice in a row.
     void free();
     // The live record itself, renewed by every `free`.
     LevelStatus& getlevelstatus() { return status_; }
-    // Pause and resume the level's countdowns (none run yet besides the board tick, which never pauses).
+    // Pauses (resumes) the level clock of a timed level and the pest, crawler and dynamite timers; the tick,
+    // the hint delay and the score roller go on. Called when the options panel opens (closes by resume).
     void pausetime();
     void resumetime();
-    // The board scene's display groups, the HUD layer first (its first child is the dimming backdrop).
+    // A new list of the scene's 25 groups, the HUD layer first (its first child is the dimming backdrop once
+    // the objective panel is built). `free` makes new groups, so callers ask again each time.
     std::vector<engine::Handle<engine::Group>> getlevelgroups() const;
-    // Takes the board's piece listener off an object and clears its `hasbutton`.
+    // Takes the piece touch listener off an object and clears its `hasbutton`.
     void removeListener(engine::DisplayObject& object);
-    // Adds n to the animation counter.
-    void ext_updateanimation(int n) { status_.animationcount += n; }
-
-    // The group of the board's settings button, handed to the options panel.
+    // Adds n to the animation counter; a negative n never takes it below 0. For effects that count their own
+    // holds; `ext_hold` and `ext_release` are the safe pair.
+    void ext_updateanimation(int n) { counter_.add(n); }
+    // A hold on the board for an effect of the animation library, and its give-back (at most once; ignored
+    // after a move start or level start has reset the counter).
+    AnimationHold ext_hold() { return addanimation(); }
+    void ext_release(const AnimationHold& hold) { giveback(hold); }
+    // The board geometry, for the animation library.
+    BoardConfig& returnboardconfig() { return boardconfig_; }
+    // The group of the settings button, handed to the options panel.
     engine::Handle<engine::Group> settingsbutton() const { return settingsbutton_; }
-    // For tests: the 200 ms board tick while a level runs.
-    engine::TimerHandle boardTick() const { return tick_; }
+
+    // ---- The board's own operations that the level's effects share
+
+    // True while nothing holds the board.
+    bool isidle() const { return counter_.idle(); }
+    // A hold on the board (+1) and its give-back (-1 at most once, only for a hold of the current turn).
+    AnimationHold addanimation() { return counter_.hold(); }
+    void giveback(const AnimationHold& hold) { counter_.giveBack(hold); }
+    // The level's generation: a callback that captured an older one must leave the board alone.
+    std::uint64_t generation() const { return generation_; }
+    bool current(std::uint64_t generation) const { return generation == generation_; }
+
+    // ---- What the running level holds, for the automation state and the tests
+
+    const BoardCells& cells() const { return cells_; }
+    // The piece shown in a cell (an empty handle off the board or between levels).
+    engine::Handle<engine::Group> pieceAt(int cell) const;
+    const CurrentLevel& currentlevel() const { return currentlevel_; }
+    const std::optional<LevelMove>& lastmove() const { return lastmove_; }
+    engine::TimerHandle boardTick() const { return ticktimer_; }
+    engine::TimerHandle levelClock() const { return clocktimer_; }
+    engine::Handle<engine::Group> objectivepanel() const { return objectivepanel_; }
+    engine::Handle<engine::Group> hudbox(HudBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
+    const BoardVariant& variant() const { return *variant_; }
+    // The automation state of the running level; null between levels.
+    engine::Json state() const;
 
   private:
+    // Lifecycle (level.cpp).
     void makeGroups();
-    bool onKey(const engine::KeyEvent& key);
+    void cleanGroups();
+    bool presskey(const engine::KeyEvent& key);
+    void tickboard();
+    void openoptions();
+    void cancelhint();
+    void cancelturn();
+    void stoptimers();
+    void runpesttimer(bool on);
+    void runcrawlertimer(bool on);
+    void runobstacletimers(bool on);
+    static void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
+
+    // Level start (levelstart.cpp).
+    void readlevel(const LevelRecord& record, const std::string& levelmode, int levelid);
+    void buildboard();
+    void buildedges();
+    void placelayers();
+    void placecreatures();
+    void debugline();
+
+    // Pieces and their set-up (piecefactory.cpp).
+    engine::Handle<engine::Group> makecandy(int cell, double x, double y, double indent, char special,
+                                            bool ignorerule, char ising = '\0', char istwirl = '\0',
+                                            char isicing = '\0', int isworm = 0);
+    void resetcell(int cell);
+    void makeorbkey(int cell, int orbsleft);
+    void makeblackhole(int cell);
+    void placeholes();
+    void placecat(int cell, bool replace);
+    void placecats();
+    void placemystery();
+    void placeblocker(int cell, char istwirl, char isicing, int isworm);
+    void placepies();
+    void placecrates();
+    void placebats();
+    void placebombs();
+    void placeeyeballs();
+    void placenets();
+    void placekeys();
+    void placeowl();
+    void placeorbs();
+    void placepest();
+    void placeslimes();
+    void placecrawler();
+    engine::Handle<engine::Image> attach(int cell, const std::string& image, double w, double h,
+                                         double dy = 0);
+    void untouchable(int cell);
+    void setswipeflags();
+    double cellX(int cell) const;
+    double cellY(int cell) const;
+
+    // HUD, objective panel, play and the clock (levelplay.cpp).
+    void buildhud();
+    void showobjectives();
+    void closeobjectives(engine::DisplayObject& button);
+    void startplay();
+    void countdown();
+    void starthint();
+    void rollscore();
+    void showgameover(const std::string& message);
+    void updatepulpbox();
+    void updateslimebox();
+    void docascade();
+    void countcascade();
+    bool pressbutton(engine::TouchEvent& event);
+    bool touchcandy(engine::TouchEvent& event);
+    void startmove(engine::DisplayObject& piece, SwipeDirection direction);
+    void swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test);
 
     Game& game_;
     engine::Engine& engine_;
+    gameconfig& config_;
+    const BoardVariant* variant_;
+
     LevelStatus status_;
-    TransitionList transitions_;
-    TimerList timers_;
-    engine::TimerHandle tick_;
+    AnimationCounter counter_{status_.animationcount};
+    BoardConfig boardconfig_;
+    CurrentLevel currentlevel_;
+    BoardCells cells_;
+    std::vector<engine::Handle<engine::Group>> pieces_;  // entry n - 1: the piece of cell n
+    std::map<int, std::string> markmap_;
+    std::uint64_t generation_ = 1;
+
+    engine::Handle<engine::Group> lightninglayer_, toplayer_, candylayer_, pulplayer_, titlegroup_,
+        objectivepanel_, parrotgroup_, settingsbutton_, hudlayer_, boardgroup_, endpanel_, sparegroup_;
+    std::array<engine::Handle<engine::Group>, kHudBoxCount> boxes_;
+
+    TransitionList leveltransitions_, paneltransitions_;
+    TimerList leveltimers_, lightningtimers_;
+    engine::TimerHandle ticktimer_, clocktimer_, rolltimer_, hinttimer_, pulsetimer_;
+    std::vector<int> hintcells_;
+    engine::Handle<engine::Group> pestpiece_, crawlerpiece_;
+    engine::Handle<engine::Group> swapfirst_, swapsecond_;
+    std::optional<LevelMove> lastmove_;
+    // The touch-down point survives `free`: a release after a refused touch is judged against it.
+    double touchx_ = 0, touchy_ = 0;
+    double releasex_ = 0, releasey_ = 0;
+
     engine::ListenerHandle keys_;
-    engine::Handle<engine::Group> hudlayer_;
-    engine::Handle<engine::Group> titlegroup_;
-    engine::Handle<engine::Group> settingsbutton_;
+    engine::TouchListener touchcandy_;
+    engine::TouchListener pressbutton_;
 };
 
 }  // namespace wf

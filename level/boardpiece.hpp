@@ -1,0 +1,59 @@
+// The fields a board piece carries: the display group that shows the piece of a cell holds the codes the
+// rules read (kind, special, obstacle markers) beside its resting place and its timers' state. The fields
+// travel with the piece through swaps and falls; the cell copies them from the piece that lands in it.
+#pragma once
+
+#include <string>
+
+#include "engine/core/display.hpp"
+#include "level/boardmodel.hpp"
+
+namespace wf {
+
+struct PieceFields {
+    char ctypeid = kinds::none;
+    char special = specials::none;
+    char eng = '\0';
+    std::string wasspecial;
+    char istwirl = '\0';
+    char isicing = '\0';
+    char islock = '\0';
+    char ismystery = '\0';
+    int isworm = 0;
+    bool isimmune = false;
+    char iskey = '\0';
+    char iskeyhole = '\0';
+    char isbear = '\0';
+    char isegg = '\0';
+    char isparrot = '\0';
+    char isorb = '\0';
+    char isorbkey = '\0';
+    int ispest = 0;
+    int iscrawler = 0;
+    int isfrozen = 0;
+    bool procdel = false;
+    char wastypeid = kinds::none;  // the kind the piece was made with
+    int index = 0;                 // the cell it stands in
+    std::string direction;         // a linecandy's axis: "horizontal" or "vertical"
+    double addrotation = 0;
+    double origx = 0, origy = 0;  // resting place: the target of falls and shakes
+    std::string theitem;          // a mystery flask's content
+    std::string outtype;          // how the piece leaves when removed
+    int bombvalue = 0;            // countdown of a dynamite, pest or crawler in seconds
+    bool ispaused = false;        // its dynamite, pest or crawler timer is paused
+};
+
+// The piece fields of a board piece, made fresh on first use.
+inline PieceFields& piecefields(engine::DisplayObject& piece) {
+    return piece.data<PieceFields>();
+}
+inline const PieceFields* findpiecefields(const engine::DisplayObject& piece) {
+    return piece.findData<PieceFields>();
+}
+
+// The layer count of a cell's dark-pulp image.
+struct PulpFields {
+    int set = 0;  // 0 none, 1 to 3 layers, 4 under a crate that has been hit
+};
+
+}  // namespace wf

@@ -1,0 +1,483 @@
+// From the objective panel into play: the HUD as the level start builds it, the objective panel and its play
+// button, the board coming down, the level clock, the board's buttons, and swipes on the pieces turned into
+// moves.
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "audio/keysound.hpp"
+#include "audio/voicecaption.hpp"
+#include "effects/scanim.hpp"
+#include "engine/core/engine.hpp"
+#include "level/boardpiece.hpp"
+#include "level/gravity.hpp"
+#include "level/hud.hpp"
+#include "level/level.hpp"
+#include "level/objectivepanel.hpp"
+#include "screens/menuhooks.hpp"
+#include "screens/screenframe.hpp"
+
+namespace wf {
+
+namespace {
+
+const std::string& face(const std::vector<std::string>& fonts, int position) {
+    static const std::string none;
+    const auto index = static_cast<std::size_t>(position - 1);
+    return index < fonts.size() ? fonts[index] : none;
+}
+
+engine::TransitionParams moveY(double y, double ms) {
+    engine::TransitionParams p;
+    p.y = y;
+    p.time = ms;
+    return p;
+}
+
+}  // namespace
+
+// ---- The HUD
+
+void level::buildhud() {
+    const BoardVariant& v = *variant_;
+    const std::vector<std::string> fonts = config_.getfont();
+    const LevelRecord& record = *currentlevel_.record;
+
+    auto title = titlegroup_->newText(
+        {.text = status_.levelmodelabel + std::string(v.titleJoin) + status_.levelcaption,
+         .y = v.titleY,
+         .face = face(fonts, v.title.face),
+         .size = v.title.size,
+         .align = engine::TextAlign::Center,
+         .color = v.title.color});
+    titlegroup_->x = kScreenW / 2;
+    hudlayer_->insert(titlegroup_);
+
+    HudCounts counts;
+    counts.expires = currentlevel_.expires;
+    counts.movesleft = currentlevel_.movesleft;
+    counts.scorecap = currentlevel_.scorecap;
+    counts.pulpOrCrates = !record.jelly.empty() || !record.twirl.empty();
+    counts.jellynumber = status_.jellynumber;
+    counts.cats = static_cast<int>(record.ing.size());
+    counts.nets = static_cast<int>(record.lock.size());
+    counts.bats = static_cast<int>(record.worm.size());
+    counts.keys = !record.key.keys.empty();
+    counts.bearnumber = status_.bearnumber;
+    counts.egg = record.egg;
+    counts.parrotcount = status_.parrotcount;
+    counts.orbcount = status_.orbcount;
+    counts.frozencount = status_.frozencount;
+    status_.hastimer = counts.expires > -1;
+    status_.hasmovesleft = counts.movesleft > -1;
+    status_.hasscorecap = counts.scorecap > -1;
+
+    const std::vector<HudSlot> slots = planhud(counts, v, boardconfig_.xscore, boardconfig_.yscore);
+    for (const HudSlot& slot : slots) {
+        auto box = boxes_[static_cast<std::size_t>(slot.box)];
+        fillhudbox(*box, slot.box, slot.value, v, fonts);
+        box->x = slot.x;
+        box->y = slot.y;
+        hudlayer_->insert(box);
+    }
+
+    engine::Handle<engine::Image> button;
+    if (widesettings(static_cast<int>(slots.size()), v)) {
+        title->x = v.titleShiftWide;
+        button = settingsbutton_->newImage("skins/btnsettings2.png", 145, 25);
+        settingsbutton_->x = 243;
+        settingsbutton_->y = 7;
+    } else {
+        button = settingsbutton_->newImage("skins/btnsettings.png", 45, 45);
+        settingsbutton_->x = 283;
+        settingsbutton_->y = 69;
+    }
+    fields(*button).id = "settings";
+    button->setTouchListener(pressbutton_);
+    hudlayer_->insert(settingsbutton_);
+}
+
+void level::updatepulpbox() {
+    // The goal's progress and its tick come with the goal counters; the level start shows the total.
+    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::pulp)]))
+        value->setText(std::to_string(status_.jellycount) + " / " + std::to_string(status_.jellynumber));
+}
+
+void level::updateslimebox() {
+    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::slime)]))
+        value->setText(std::to_string(status_.frozencount));
+}
+
+// ---- The objective panel
+
+void level::showobjectives() {
+    const BoardVariant& v = *variant_;
+    const std::vector<std::string> fonts = config_.getfont();
+    const LevelRecord& record = *currentlevel_.record;
+
+    auto backdrop = hudlayer_->newRect(kScreenW / 2, kScreenH / 2, 500, 680);
+    backdrop->fill = {0, 0, 0, 1};
+    backdrop->alpha = 0.6;
+    backdrop->toBack();
+
+    boardgroup_->insert(pulplayer_);
+    boardgroup_->insert(candylayer_);
+    boardgroup_->insert(toplayer_);
+    hudlayer_->alpha = 0.01;
+    candylayer_->x -= 2;
+    candylayer_->y -= 3;
+
+    fields(*boardgroup_).origy = kScreenH / 2 + boardconfig_.ytopindent;
+    boardgroup_->anchorChildren = true;
+    boardgroup_->x = kScreenW / 2 - 5;
+    boardgroup_->y = v.boardStartY;
+
+    game_.get<keysound>().playEffect(v.panelSound);
+
+    engine::Group& panel = *objectivepanel_;
+    panel.x = kScreenW / 2;
+    panel.y = kScreenH / 2;
+    panel.newImage(std::string(v.panelImage), v.panelWidth, v.panelHeight);
+    auto heading = panel.newEmbossedText(
+        {.text = status_.levelmodelabel + std::string(v.headingJoin) + std::to_string(status_.levelid),
+         .y = v.headingY,
+         .face = face(fonts, v.heading.face),
+         .size = v.heading.size,
+         .align = engine::TextAlign::Center,
+         .color = v.heading.color});
+    heading->anchorY = 0;
+    auto plate = [&](const std::string_view word, double y) {
+        auto image = panel.newImage(std::string(v.plateImage), v.plateWidth, v.plateHeight);
+        image->y = y;
+        image->alpha = v.plateAlpha;
+        panel.newText({.text = std::string(word),
+                       .y = y,
+                       .face = face(fonts, v.plateText.face),
+                       .size = v.plateText.size,
+                       .align = engine::TextAlign::Center,
+                       .color = v.plateText.color});
+    };
+    auto line = [&](const std::string& text, double y) {
+        if (text.empty()) return;
+        auto t = panel.newText({.text = text,
+                                .x = v.goalX,
+                                .y = y,
+                                .face = face(fonts, v.goalLine.face),
+                                .size = v.goalLine.size,
+                                .color = v.goalLine.color});
+        t->anchorX = 0;
+    };
+
+    GoalCounts counts;
+    counts.scorecap = status_.hasscorecap ? currentlevel_.scorecap : -1;
+    counts.jellynumber = status_.jellynumber;
+    counts.cats = static_cast<int>(record.ing.size());
+    counts.netcount = status_.netcount;
+    counts.wormnumber = status_.wormnumber;
+    counts.keycount = status_.keycount;
+    counts.bearnumber = status_.bearnumber;
+    counts.egg = record.egg;
+    counts.parrotcount = status_.parrotcount;
+    counts.orbcount = status_.orbcount;
+    counts.frozencount = status_.frozencount;
+    counts.expires = status_.hastimer ? currentlevel_.expires : -1;
+    counts.movesleft = status_.hasmovesleft ? currentlevel_.movesleft : -1;
+    const ObjectiveLines lines = objectivelines(counts, v);
+
+    double y = v.plateY;
+    plate(v.objectiveWord, y);
+    for (const std::string& goal : lines.goals)
+        line(goal, y += v.lineStep);
+    if (!lines.challenge.empty()) {
+        y += v.challengeGap;
+        plate(v.challengeWord, y);
+        y += v.challengeLineGap;
+        for (const std::string& limit : lines.challenge)
+            line(limit, y += v.lineStep);
+    }
+
+    auto play = panel.newImage(std::string(v.playImage), v.playSize, v.playSize);
+    play->y = v.playY;
+    fields(*play).id = "objective_close";
+    play->setTouchListener(pressbutton_);
+
+    MenuHooks& hooks = game_.get<MenuHooks>();
+    if (hooks.askShowInEndlevelChoose()) {
+        if (engine::DisplayHandle tile = hooks.buildTile(panel, 0, v.promotionY, pressbutton_))
+            config_.popdot(paneltransitions_, tile);
+    }
+    config_.popdown(paneltransitions_, objectivepanel_);
+}
+
+void level::closeobjectives(engine::DisplayObject& button) {
+    const BoardVariant& v = *variant_;
+    engine::DisplayHandle panel = objectivepanel_;
+    engine::DisplayHandle play = button.handle();
+    const std::uint64_t gen = generation_;
+
+    engine::TransitionParams rise = moveY(fields(*panel).origy - v.panelRise, v.panelRiseMs);
+    rise.onComplete = [this, gen, panel, play](engine::DisplayHandle) {
+        if (!current(gen)) return;
+        const BoardVariant& bv = *variant_;
+        game_.get<keysound>().playEffect(bv.introSound);
+        game_.get<voicecaption>().say(bv.introVoice);
+        engine::TransitionParams leave = moveY(bv.panelLeaveY, bv.panelLeaveMs);
+        leave.onComplete = [this, gen, panel, play](engine::DisplayHandle) {
+            if (!current(gen)) return;
+            if (play) play->clearTouchListener();
+            config_.groupClean(panel);
+            objectivepanel_ = engine_.stage().newGroup();
+            startplay();
+        };
+        paneltransitions_.add(engine_.transitionTo(panel, std::move(leave)));
+    };
+    paneltransitions_.add(engine_.transitionTo(panel, std::move(rise)));
+    game_.get<scanim>().pause();
+}
+
+// ---- Play
+
+void level::startplay() {
+    const BoardVariant& v = *variant_;
+    PromotionConfig& promotion = config_.getAppConfig().promotions;
+    if (promotion.initiating == "F") {
+        promotion.gotpromotion = "F";
+        if (config_.testNetworkConnection()) game_.get<MenuHooks>().callInitiate();
+    }
+
+    pulplayer_->toFront();
+    candylayer_->toFront();
+
+    const std::uint64_t gen = generation_;
+    rolltimer_ = engine_.timer(v.rollMs, 0, [this, gen](engine::TimerEvent&) {
+        if (current(gen)) rollscore();
+    });
+
+    const double rest = fields(*boardgroup_).origy;
+    engine::TransitionParams drop = moveY(rest, v.dropMs);
+    drop.onComplete = [this, gen, rest](engine::DisplayHandle board) {
+        if (!current(gen)) return;
+        engine::TransitionParams up = moveY(rest - variant_->bounce, variant_->bounceMs);
+        up.onComplete = [this, gen, rest](engine::DisplayHandle board2) {
+            if (!current(gen)) return;
+            engine::TransitionParams back = moveY(rest, variant_->bounceMs);
+            back.onComplete = [this, gen](engine::DisplayHandle) {
+                if (!current(gen)) return;
+                engine::TransitionParams fade;
+                fade.alpha = 1;
+                fade.time = variant_->hudFadeMs;
+                fade.onComplete = [this, gen](engine::DisplayHandle) {
+                    if (!current(gen)) return;
+                    paneltransitions_.cancelAll();
+                    paneltransitions_ = TransitionList();
+                    if (status_.hastimer)
+                        clocktimer_ = engine_.timer(variant_->clockMs, 0, [this, gen](engine::TimerEvent&) {
+                            if (current(gen)) countdown();
+                        });
+                };
+                paneltransitions_.add(engine_.transitionTo(hudlayer_, std::move(fade)));
+            };
+            paneltransitions_.add(engine_.transitionTo(board2, std::move(back)));
+        };
+        paneltransitions_.add(engine_.transitionTo(board, std::move(up)));
+    };
+    paneltransitions_.add(engine_.transitionTo(boardgroup_, std::move(drop)));
+
+    starthint();
+    runobstacletimers(true);
+}
+
+void level::countdown() {
+    const BoardVariant& v = *variant_;
+    auto box = boxes_[static_cast<std::size_t>(HudBox::timeleft)];
+    int& expires = currentlevel_.expires;
+    std::string text;
+    if (expires > 0) {
+        text = clocktext(expires);
+        --expires;
+        ++status_.elapsed;
+        if (expires <= v.warnFrom) {
+            if (engine::DisplayHandle image = box->child(1)) image->fill = {1, 0, 0, 1};
+            if (engine::DisplayHandle label = box->child(3)) label->fill = {1, 1, 0, 1};
+            game_.get<keysound>().playEffect(v.warnSound);
+            box->toFront();
+            // The pulse belongs to the box alone: it goes with the box and needs no list.
+            engine::TransitionParams grow;
+            grow.xScale = grow.yScale = v.pulseScale;
+            grow.time = v.pulseMs;
+            grow.onComplete = [](engine::DisplayHandle target) {
+                if (target) target->xScale = target->yScale = 1;
+            };
+            engine_.transitionTo(box, std::move(grow));
+        }
+    } else {
+        text = std::string(v.expired);
+        showgameover(std::string(v.outOfTime));
+    }
+    if (engine::Text* value = hudvalue(*box)) value->setText(text);
+}
+
+void level::starthint() {
+    // The hint search and its pulse come with the hints; until then the delay only re-arms while the board
+    // is held, as the search would.
+    hinttimer_.cancel();
+    const std::uint64_t gen = generation_;
+    hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
+        if (current(gen) && !isidle()) starthint();
+    });
+}
+
+void level::rollscore() {
+    // The roll towards the earned score and its sounds come with the score box; the box follows the score.
+    if (status_.score == status_.scorebuffer) return;
+    status_.score = status_.scorebuffer;
+    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::score)]))
+        value->setText(config_.comma_value(status_.score));
+}
+
+void level::showgameover(const std::string& message) {
+    // The game-over panel with `message` comes with the level's end; the level stops here.
+    (void)message;
+    if (status_.status == "gameover" || status_.status == "completed") return;
+    status_.status = "gameover";
+    stoptimers();
+}
+
+// ---- The refill
+
+void level::docascade() {
+    const RefillPlan plan = planrefill(cells_);
+    applyrefill(cells_, plan, game_.random());
+    const std::uint64_t gen = generation_;
+    auto dropped = std::make_shared<bool>(false);
+    Random& random = game_.random();
+    for (const RefillStep& step : plan.steps) {
+        const double x = cellX(step.to), y = cellY(step.to);
+        engine::Handle<engine::Group> piece;
+        double below = 0;
+        if (step.isNewCandy()) {
+            piece = makecandy(step.to, x, y, 400, specials::none, true);
+            below = 10 + random.random(5);
+        } else {
+            piece = pieceAt(step.from);
+            pieces_[static_cast<std::size_t>(step.from - 1)] = {};
+            below = 10 + random.random(10);
+        }
+        pieces_[static_cast<std::size_t>(step.to - 1)] = piece;
+        if (!piece) continue;
+        PieceFields& p = piecefields(*piece);
+        p.index = step.to;
+        p.origy = y;
+
+        AnimationHold hold = addanimation();
+        const bool fresh = step.isNewCandy();
+        engine::TransitionParams fall = moveY(y + below, 150 + random.random(100));
+        fall.onCancel = [this, hold](engine::DisplayHandle) { giveback(hold); };
+        fall.onComplete = [this, gen, hold, y, fresh, dropped](engine::DisplayHandle target) {
+            if (!current(gen)) return;
+            engine::TransitionParams settle = moveY(y, 100);
+            settle.onCancel = [this, hold](engine::DisplayHandle) { giveback(hold); };
+            settle.onComplete = [this, gen, hold, fresh, dropped](engine::DisplayHandle) {
+                if (!current(gen)) return;
+                if (fresh && !*dropped) {
+                    *dropped = true;
+                    game_.get<keysound>().drop();
+                }
+                giveback(hold);
+                if (fresh) countcascade();
+            };
+            leveltransitions_.add(engine_.transitionTo(target, std::move(settle)));
+        };
+        leveltransitions_.add(engine_.transitionTo(piece, std::move(fall)));
+    }
+}
+
+void level::countcascade() {
+    ++status_.cascadedone;
+    if (status_.cascadecount > 0 && status_.cascadedone >= status_.cascadecount) {
+        markmap_.clear();
+        status_.cascadecount = 0;
+        status_.cascadedone = 0;
+        // The next match pass runs here once the match finder is in.
+    }
+}
+
+// ---- Buttons and pieces
+
+bool level::pressbutton(engine::TouchEvent& event) {
+    engine::DisplayHandle target = event.target;
+    if (!target) return true;
+    if (event.phase == engine::TouchPhase::Began) {
+        engine_.setFocus(target);
+        target->xScale = target->yScale = 1.2;
+        return true;
+    }
+    if (event.phase == engine::TouchPhase::Moved) return true;
+    engine_.setFocus({});
+    target->xScale = target->yScale = 1;
+    if (event.phase == engine::TouchPhase::Cancelled) return true;
+
+    ObjectFields& f = fields(*target);
+    if (f.id == "objective_close") {
+        game_.get<keysound>().playEffect(variant_->pressSound);
+        // Cleared at once, so a second touch during the panel's exit does nothing.
+        f.id.clear();
+        closeobjectives(*target);
+    } else if (f.id == "settings") {
+        if (settingsbutton_->alpha > 0.5 && status_.status == "playing") {
+            game_.get<keysound>().playEffect(variant_->pressSound);
+            openoptions();
+        }
+    } else if (f.id == "promote" || f.id == "closepromote") {
+        f.exec.run();
+    }
+    return true;
+}
+
+bool level::touchcandy(engine::TouchEvent& event) {
+    if (!isidle()) return true;
+    engine::DisplayHandle target = event.target;
+    const PieceFields* p = target ? findpiecefields(*target) : nullptr;
+    if (!p || status_.gotmatch || status_.swapping || status_.cascading || status_.status != "playing")
+        return true;
+    if (p->isicing != '\0' || p->istwirl != '\0' || p->isworm != 0 || p->isfrozen != 0) return true;
+
+    if (event.phase == engine::TouchPhase::Began) {
+        engine_.setFocus(target);
+        touchx_ = event.x;
+        touchy_ = event.y;
+    } else if (event.phase == engine::TouchPhase::Ended) {
+        engine_.setFocus({});
+        releasex_ = event.x;
+        releasey_ = event.y;
+        const std::optional<SwipeDirection> direction = judgeSwipe(touchx_, touchy_, releasex_, releasey_);
+        if (direction && cells_.grid.onBoard(p->index) && canSwipe(cells_[p->index], *direction))
+            startmove(*target, *direction);
+    }
+    return true;
+}
+
+void level::startmove(engine::DisplayObject& piece, SwipeDirection direction) {
+    status_.swapping = true;
+    status_.swapcount = 0;
+    status_.cascaders = 0;
+    status_.matchpitch = 0;
+    cancelturn();
+    const int cell = piecefields(piece).index;
+    const int partner = partnerCell(cells_.grid, cell, direction);
+    status_.lastdirection = std::string(axisName(direction));
+    status_.cascadecount = 0;
+    status_.cascadedone = 0;
+    counter_.reset();
+    lastmove_ = LevelMove{cell, partner, direction};
+    swapit(pieceAt(cell), pieceAt(partner), true);
+}
+
+void level::swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test) {
+    // The exchange of the two pieces, its match test and the swap back come with the swap. Until then the
+    // move is kept as the last swap and settles at once, so the board takes the next one.
+    (void)test;
+    swapfirst_ = std::move(moving);
+    swapsecond_ = std::move(partner);
+    status_.swapping = false;
+}
+
+}  // namespace wf

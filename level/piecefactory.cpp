@@ -1,0 +1,396 @@
+// The piece factory and the set-up of the board's holes, cats, flasks, obstacles and creatures. Every piece
+// that stands in a cell is made by `makecandy`; the placers dress the cells the level record lists.
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "engine/core/engine.hpp"
+#include "level/boardpiece.hpp"
+#include "level/candyrules.hpp"
+#include "level/level.hpp"
+
+namespace wf {
+
+namespace {
+
+std::string code(char c) {
+    return c == '\0' ? std::string() : std::string(1, c);
+}
+
+}  // namespace
+
+engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, double indent, char special,
+                                               bool ignorerule, char ising, char istwirl, char isicing,
+                                               int isworm) {
+    BoardCell& c = cells_[cell];
+    if (c.ctypeid == kinds::none && ising == '\0') drawkind(cells_, cell, game_.random(), ignorerule);
+    const std::string kind = code(c.ctypeid);
+    const BoardConfig& b = boardconfig_;
+    auto piece = candylayer_->newGroup();
+    engine::DisplayHandle main;
+
+    // The idle animators (the cat's sway, the flask's bubbles, the eye ball's glance, the orb's spin and the
+    // Dracula's look) come with the animation library; the pieces are built with every image they animate.
+    if (ising != '\0') {
+        auto tail = piece->newImage("movingimg/cat_tail.png", b.cwidth - 5, b.cheight - 5);
+        tail->anchorY = 1;
+        tail->x = 10;
+        tail->y = 10;
+        auto body = piece->newImage("movingimg/cat_body.png", b.cwidth - 10, b.cheight - 10);
+        body->x = -2;
+        body->y = 5;
+        auto face = piece->newImage("movingimg/cat_face1.png", b.cwidth - 10, b.cheight - 10);
+        face->x = -5;
+        face->y = -3;
+    } else if (istwirl != '\0') {
+        main = piece->newImage("movingimg/twirl2.png", b.width + 2, b.height);
+    } else if (isicing != '\0') {
+        main = piece->newImage("movingimg/icing2.png", b.width, b.height);
+    } else if (isworm > 0) {
+        main = piece->newImage("movingimg/worm" + std::to_string(isworm) + ".png", b.width, b.height);
+    } else if (special == specials::dracula) {
+        // The Dracula's look is the animation library's; its face stands in until then.
+        piece->newImage("movingimg/dracula.png", b.cwidth + 10, b.cheight + 10);
+    } else if (special == specials::linecandy) {
+        main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + "1.png", b.cwidth, b.cheight);
+    } else if (c.ismystery != '\0') {
+        main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + code(special) + ".png", b.width,
+                               b.height);
+        auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
+        bubble->alpha = 0.5;
+    } else if (c.isbear != '\0') {
+        auto inner = piece->newGroup();
+        main = inner->newImage("movingimg/candy" + kind + "b.png", b.width - 10, b.height - 10);
+    } else if (c.isegg != '\0') {
+        main = piece->newImage("movingimg/egg" + kind + ".png", b.width, b.height);
+    } else if (c.isorb != '\0') {
+        main = piece->newImage("movingimg/orb.png", 0.9 * b.width, 0.9 * b.height);
+        auto glow = piece->newImage("movingimg/orb2.png", 0.8 * b.width, 0.8 * b.height);
+        glow->alpha = 0.3;
+        auto bubbles = piece->newImage("movingimg/orbbubble.png", b.width, b.height);
+        bubbles->alpha = 0.3;
+    } else {
+        main = piece->newImage("movingimg/candy" + kind + code(special) + ".png", b.cwidth, b.cheight);
+    }
+    if (main) {
+        main->anchorX = main->anchorY = 0.5;
+        main->x = main->y = 0;
+    }
+    piece->x = x;
+    piece->y = y - indent;
+
+    PieceFields& p = piecefields(*piece);
+    p = PieceFields{};
+    p.ctypeid = c.ctypeid;
+    p.wastypeid = c.ctypeid;
+    piece->setTouchListener(touchcandy_);
+    fields(*piece).hasbutton = true;
+    return piece;
+}
+
+void level::resetcell(int cell) {
+    BoardCell& c = cells_[cell];
+    c.ctypeid = kinds::none;
+    if (auto old = pieceAt(cell)) {
+        removeListener(*old);
+        config_.groupClean(old);
+    }
+    c.isorb = '\0';
+    auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, false);
+    PieceFields& p = piecefields(*piece);
+    p.index = cell;
+    const char kind = p.ctypeid;
+    BoardCell fresh = c;
+    fresh.index = cell;
+    fresh.isBlackhole = false;
+    fresh.currentmove = false;
+    fresh.special = specials::none;
+    fresh.eng = fresh.istwirl = fresh.isicing = '\0';
+    fresh.isworm = 0;
+    fresh.isimmune = false;
+    fresh.iskey = fresh.iskeyhole = '\0';
+    fresh.ctypeid = kind;
+    fresh.islock = fresh.ismystery = fresh.isbear = fresh.isegg = fresh.isparrot = fresh.isorb =
+        fresh.isorbkey = '\0';
+    fresh.ispest = fresh.iscrawler = fresh.isfrozen = 0;
+    c = fresh;
+    p.direction.clear();
+    p.special = specials::none;
+    p.wasspecial.clear();
+    pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+}
+
+void level::makeorbkey(int cell, int orbsleft) {
+    auto piece = pieceAt(cell);
+    if (!piece) return;
+    cells_[cell].isorbkey = '1';
+    piecefields(*piece).isorbkey = '1';
+    const BoardConfig& b = boardconfig_;
+    // The orb's rocking and the glow's turn come with the animation library.
+    engine::DisplayHandle candy = piece->child(1);
+    if (candy) candy->xScale = candy->yScale = 0.8;
+    piece->newImage("movingimg/orb.png", b.width, b.height);
+    // The candy sits between the orb behind it and the glow in front.
+    if (candy) candy->toFront();
+    auto glow = piece->newImage("movingimg/orb2.png", b.width, b.height);
+    glow->alpha = 0.3;
+    if (orbsleft == 1) {
+        cells_[cell].special = specials::chargedpiece;
+        piecefields(*piece).special = specials::chargedpiece;
+    }
+}
+
+void level::makeblackhole(int cell) {
+    if (auto piece = pieceAt(cell)) {
+        if (engine::DisplayHandle first = piece->child(1)) {
+            first->fill = {0, 0, 0, 1};
+            first->alpha = 0.01;
+            removeListener(*piece);
+        }
+        piecefields(*piece).ctypeid = kinds::hole;
+    }
+    wf::makeblackhole(cells_, cell);
+    if (engine::DisplayHandle pulp = pulplayer_->child(cell)) pulp->alpha = 0.01;
+}
+
+void level::placeholes() {
+    const LevelRecord& record = *currentlevel_.record;
+    for (int cell : record.blackhole)
+        if (status_.levelmode != "1" || isOuterRing(cell)) makeblackhole(cell);
+    for (const JellyCell& j : record.jelly) {
+        auto pulp = pulplayer_->child(j.cell).as<engine::Group>();
+        if (!pulp) continue;
+        if (engine::DisplayHandle image = pulp->child(1)) image->data<PulpFields>().set = j.layers;
+        status_.jellynumber += j.layers;
+        // The shading of the pulp by its layers comes with the pulp hits.
+    }
+}
+
+void level::placecat(int cell, bool replace) {
+    if (replace) {
+        config_.groupClean(pieceAt(cell));
+        pieces_[static_cast<std::size_t>(cell - 1)] = {};
+    }
+    cells_[cell].ctypeid = kinds::cat;
+    auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true, '1');
+    pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+    PieceFields& p = piecefields(*piece);
+    p.index = cell;
+    p.origx = cellX(cell);
+    p.origy = cellY(cell);
+    p.eng = 'a';
+    cells_[cell].eng = 'a';
+}
+
+void level::placecats() {
+    for (int cell : currentlevel_.record->ing)
+        placecat(cell, true);
+}
+
+void level::placemystery() {
+    const LevelRecord& record = *currentlevel_.record;
+    const std::vector<int>& flasks = record.mystery;
+    std::vector<bool> egg(flasks.size(), false);
+    const int eggs = record.egg;
+    if (eggs > 0 && !flasks.empty() && static_cast<int>(flasks.size()) >= eggs) {
+        for (int picked = 0; picked < eggs;) {
+            const auto position =
+                static_cast<std::size_t>(game_.random().random(static_cast<int>(flasks.size())) - 1);
+            if (egg[position]) continue;
+            egg[position] = true;
+            ++picked;
+        }
+    }
+    const std::vector<std::string>& items = boardconfig_.mysteryitems;
+    for (std::size_t i = 0; i < flasks.size(); ++i) {
+        const int cell = flasks[i];
+        cells_[cell].ismystery = 'm';
+        config_.groupClean(pieceAt(cell));
+        auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
+        piece->rotation = 0;
+        pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+        PieceFields& p = piecefields(*piece);
+        p.ismystery = 'm';
+        p.index = cell;
+        p.origx = cellX(cell);
+        p.origy = cellY(cell);
+        p.theitem =
+            items[static_cast<std::size_t>(game_.random().random(static_cast<int>(items.size())) - 1)];
+        if (egg[i]) p.theitem = "EGG";
+    }
+}
+
+// ---- Obstacles and creatures. Their hits, countdowns and flights come with their own rules; at the start
+// each is placed with the markers the rules and the goals read, and drawn with its own image.
+
+void level::placeblocker(int cell, char istwirl, char isicing, int isworm) {
+    config_.groupClean(pieceAt(cell));
+    BoardCell& c = cells_[cell];
+    c.ctypeid = kinds::blocker;
+    c.istwirl = istwirl;
+    c.isicing = isicing;
+    c.isworm = isworm;
+    auto piece =
+        makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true, '\0', istwirl, isicing, isworm);
+    pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+    PieceFields& p = piecefields(*piece);
+    p.index = cell;
+    p.origx = cellX(cell);
+    p.origy = cellY(cell);
+    p.istwirl = istwirl;
+    p.isicing = isicing;
+    p.isworm = isworm;
+    // Crates, pies and bats are struck by the matches beside them, never swiped.
+    untouchable(cell);
+}
+
+void level::placepies() {
+    for (int cell : currentlevel_.record->icing)
+        placeblocker(cell, '\0', '1', 0);
+}
+
+void level::placecrates() {
+    for (int cell : currentlevel_.record->twirl) {
+        placeblocker(cell, '1', '\0', 0);
+        // A crate hides four units of pulp: it counts towards the Dark Pulp goal.
+        status_.jellynumber += 4;
+    }
+}
+
+void level::placebats() {
+    for (int cell : currentlevel_.record->worm)
+        placeblocker(cell, '\0', '\0', status_.wormmax);
+}
+
+void level::placebombs() {
+    // The countdown is chosen and started (paused until play begins) with the dynamite's own rules.
+    for (int cell : currentlevel_.bomb)
+        attach(cell, "movingimg/dynamite2.png", boardconfig_.cwidth + 2, boardconfig_.cheight, 4);
+}
+
+void level::placeeyeballs() {
+    for (int cell : currentlevel_.record->bear) {
+        cells_[cell].isbear = 'b';
+        config_.groupClean(pieceAt(cell));
+        auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
+        pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+        PieceFields& p = piecefields(*piece);
+        p.isbear = 'b';
+        p.index = cell;
+        p.origx = cellX(cell);
+        p.origy = cellY(cell);
+    }
+}
+
+void level::placenets() {
+    for (int cell : currentlevel_.record->lock) {
+        cells_[cell].islock = '1';
+        if (auto piece = pieceAt(cell)) piecefields(*piece).islock = '1';
+        attach(cell, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+        untouchable(cell);
+        ++status_.netcount;
+    }
+}
+
+void level::placekeys() {
+    const KeySetup& keys = currentlevel_.record->key;
+    if (!keys.keyholes.empty()) {
+        const int cell = keys.keyholes.front();
+        BoardCell& c = cells_[cell];
+        // The cell keeps its candy's kind, given back when the keyhole opens; the piece joins no match.
+        c.iskeyhole = c.ctypeid;
+        if (auto piece = pieceAt(cell)) {
+            PieceFields& p = piecefields(*piece);
+            p.iskeyhole = c.ctypeid;
+            p.ctypeid = kinds::blocker;
+            status_.keyholeobj = piece;
+        }
+        attach(cell, "movingimg/keyhole.png", boardconfig_.width, boardconfig_.height);
+        untouchable(cell);
+        status_.keyholecount = 1;
+    }
+    for (int cell : keys.keys) {
+        cells_[cell].iskey = '1';
+        if (auto piece = pieceAt(cell)) piecefields(*piece).iskey = '1';
+        attach(cell, "movingimg/key2.png", boardconfig_.width, boardconfig_.height, 2);
+        ++status_.keycount;
+    }
+}
+
+void level::placeowl() {
+    const ParrotSetup& owl = currentlevel_.record->parrot;
+    if (!owl.present()) return;
+    cells_[owl.start].isparrot = '1';
+    if (auto piece = pieceAt(owl.start)) piecefields(*piece).isparrot = '1';
+    attach(owl.start, "movingimg/parrotface4.png", boardconfig_.cwidth, boardconfig_.cheight);
+}
+
+void level::placeorbs() {
+    const OrbSetup& orbs = currentlevel_.record->orb;
+    for (int cell : orbs.orbs) {
+        cells_[cell].isorb = 't';
+        config_.groupClean(pieceAt(cell));
+        auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
+        pieces_[static_cast<std::size_t>(cell - 1)] = piece;
+        PieceFields& p = piecefields(*piece);
+        p.isorb = 't';
+        p.index = cell;
+        p.origx = cellX(cell);
+        p.origy = cellY(cell);
+        // An orb joins no match; it falls and swaps like a candy.
+        p.ctypeid = kinds::blocker;
+        cells_[cell].ctypeid = kinds::blocker;
+    }
+    for (int cell : orbs.orbkey)
+        makeorbkey(cell, status_.orbcount);
+}
+
+void level::placepest() {
+    const PestSetup& pest = currentlevel_.pest;
+    if (!pest.present()) return;
+    cells_[pest.cell].ispest = pest.hits;
+    if (auto piece = pieceAt(pest.cell)) {
+        PieceFields& p = piecefields(*piece);
+        p.ispest = pest.hits;
+        p.bombvalue = pest.seconds;
+        pestpiece_ = piece;
+        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.8;
+    }
+    attach(pest.cell, "movingimg/pestframe2.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
+}
+
+void level::placeslimes() {
+    for (int cell : currentlevel_.record->frozen) {
+        cells_[cell].isfrozen = 1;
+        if (auto piece = pieceAt(cell)) piecefields(*piece).isfrozen = 1;
+        attach(cell, "movingimg/splat1.png", boardconfig_.width + 5, boardconfig_.height + 5);
+        untouchable(cell);
+    }
+}
+
+void level::placecrawler() {
+    const CrawlerSetup& crawler = currentlevel_.record->crawler;
+    if (!crawler.present()) return;
+    cells_[crawler.cell].iscrawler = crawler.hits;
+    if (auto piece = pieceAt(crawler.cell)) {
+        PieceFields& p = piecefields(*piece);
+        p.iscrawler = crawler.hits;
+        p.bombvalue = crawler.seconds;
+        crawlerpiece_ = piece;
+        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.9;
+    }
+    attach(crawler.cell, "movingimg/iceframe4.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
+}
+
+engine::Handle<engine::Image> level::attach(int cell, const std::string& image, double w, double h,
+                                            double dy) {
+    auto piece = pieceAt(cell);
+    if (!piece) return {};
+    auto overlay = piece->newImage(image, w, h);
+    overlay->y = dy;
+    return overlay;
+}
+
+void level::untouchable(int cell) {
+    if (auto piece = pieceAt(cell)) removeListener(*piece);
+}
+
+}  // namespace wf
