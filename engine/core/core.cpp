@@ -676,6 +676,10 @@ bool Engine::preloadTexture(const std::string& path, Folder folder) {
     return core_->textures->get(path, folder) != nullptr;
 }
 
+bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) {
+    return core_->textures->preload(paths, folder);
+}
+
 std::optional<std::pair<int, int>> Engine::imagePixelSize(const std::string& path, Folder folder) {
     const auto texture = core_->textures->get(path, folder);
     if (!texture) return std::nullopt;

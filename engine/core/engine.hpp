@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,10 @@ class Engine {
     Group& overlay();
     // Loads an image into the texture cache ahead of use; false (logged) when it cannot be read.
     bool preloadTexture(const std::string& path, Folder folder = Folder::Resource);
+    // The same for many images at once, for a quick start: the files are decoded on worker threads while
+    // this thread makes their textures in the order given, each failure logged as above. Paths already
+    // loaded, or listed twice, are loaded once. False when any of them could not be read.
+    bool preloadTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
     // The pixel size of an image file (loading it into the cache); nothing (logged) when it cannot be read.
     // Sheets drawn at a higher resolution than their size in points cut their frames by it.
     std::optional<std::pair<int, int>> imagePixelSize(const std::string& path,

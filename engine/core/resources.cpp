@@ -1,9 +1,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/core/detail/resources.hpp"
 #include "engine/core/log.hpp"
@@ -14,28 +20,101 @@ namespace {
 constexpr const char* kSystemDefaultFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, Folder folder) {
-    const auto key = std::make_pair(static_cast<int>(folder), path);
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+std::filesystem::path TextureCache::fileOf(const std::string& path, Folder folder) const {
+    return (folder == Folder::Documents ? documents_ : resources_) / path;
+}
 
-    const std::filesystem::path file = (folder == Folder::Documents ? documents_ : resources_) / path;
-    SdlPtr<SDL_Surface> surface(IMG_Load(file.c_str()));
-    if (!surface) {
-        logLine("image: cannot load " + path + " (" + IMG_GetError() + ")");
+TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) const {
+    Decoded d;
+    d.surface.reset(IMG_Load(file.c_str()));
+    if (!d.surface) {
+        // SDL keeps the error per thread: read it here, before a worker goes on to the next file.
+        d.error = IMG_GetError();
+        return d;
+    }
+    if (keepPixels_) d.pixels.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    return d;
+}
+
+std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path, Folder folder,
+                                                        Decoded decoded) {
+    if (!decoded.surface) {
+        logLine("image: cannot load " + path + " (" + decoded.error + ")");
         return nullptr;
     }
     auto entry = std::make_shared<TextureEntry>();
-    entry->texture = fromSurface(surface.get());
+    entry->texture = fromSurface(decoded.surface.get());
     if (!entry->texture) {
         logLine("image: cannot make a texture of " + path + " (" + SDL_GetError() + ")");
         return nullptr;
     }
-    entry->width = surface->w;
-    entry->height = surface->h;
-    if (keepPixels_)
-        entry->pixels.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    entries_.emplace(key, entry);
+    entry->width = decoded.surface->w;
+    entry->height = decoded.surface->h;
+    entry->pixels = std::move(decoded.pixels);
+    entries_.emplace(std::make_pair(static_cast<int>(folder), path), entry);
     return entry;
+}
+
+std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, Folder folder) {
+    if (auto it = entries_.find(std::make_pair(static_cast<int>(folder), path)); it != entries_.end())
+        return it->second;
+    return adopt(path, folder, decode(fileOf(path, folder)));
+}
+
+bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
+    // Each file once, in the order of its first mention, skipping what the cache holds already.
+    std::vector<const std::string*> todo;
+    std::set<std::string_view> seen;
+    for (const std::string& path : paths)
+        if (!entries_.contains(std::make_pair(static_cast<int>(folder), path)) && seen.insert(path).second)
+            todo.push_back(&path);
+    if (todo.empty()) return true;
+
+    // The image library sets itself up on its first load; do it here, before several threads load at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    struct Slot {
+        std::filesystem::path file;
+        Decoded decoded;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(todo.size());
+    for (std::size_t i = 0; i < todo.size(); ++i)
+        slots[i].file = fileOf(*todo[i], folder);
+    std::mutex mutex;
+    std::condition_variable readyChanged;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < slots.size(); i = next++) {
+            Decoded d = decode(slots[i].file);
+            const std::lock_guard lock(mutex);
+            slots[i].decoded = std::move(d);
+            slots[i].ready = true;
+            readyChanged.notify_all();
+        }
+    };
+    // Past a handful of decoders this thread, making the textures one by one, is what the others wait for.
+    constexpr unsigned kMaxWorkers = 8;
+    const std::size_t workerCount = std::min<std::size_t>(
+        {std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers), slots.size()});
+    std::vector<std::jthread> workers;
+    workers.reserve(workerCount);
+    for (std::size_t i = 0; i < workerCount; ++i)
+        workers.emplace_back(work);
+
+    // Textures belong to the renderer's thread: make each as soon as its file is decoded, in order, while
+    // the workers go on with the rest.
+    bool all = true;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Decoded d;
+        {
+            std::unique_lock lock(mutex);
+            readyChanged.wait(lock, [&] { return slots[i].ready; });
+            d = std::move(slots[i].decoded);
+        }
+        all = adopt(*todo[i], folder, std::move(d)) != nullptr && all;
+    }
+    return all;
 }
 
 SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,10 @@ class TextureCache {
     // The texture, loading it on first use; nothing (and one log line naming the path) when it cannot be
     // read.
     std::shared_ptr<const TextureEntry> get(const std::string& path, Folder folder);
+    // Loads every path not cached yet as get() would, decoding the files on worker threads and making the
+    // textures on this thread in the order given (each failure logged in that order). False when any could
+    // not be read.
+    bool preload(std::span<const std::string> paths, Folder folder);
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`, made on first use;
@@ -62,6 +67,16 @@ class TextureCache {
     SDL_Texture* variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
 
   private:
+    // A file read into memory; only pixel work, so it may run on any thread.
+    struct Decoded {
+        SdlPtr<SDL_Surface> surface, pixels;  // pixels: the ARGB copy kept for software drawing
+        std::string error;                    // why there is no surface
+    };
+    Decoded decode(const std::filesystem::path& file) const;
+    std::filesystem::path fileOf(const std::string& path, Folder folder) const;
+    // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.
+    std::shared_ptr<const TextureEntry> adopt(const std::string& path, Folder folder, Decoded decoded);
+
     SDL_Renderer* renderer_;
     std::filesystem::path resources_, documents_;
     bool antialias_, keepPixels_;

@@ -1,0 +1,109 @@
+// Images loaded many at once into the shared texture cache.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+
+namespace {
+
+using engine::Rgba8;
+using wftest::headless;
+using wftest::near;
+using wftest::ScratchDir;
+
+// A file of one colour whose size depends on its number, so that a mix-up between files shows in both.
+struct Sample {
+    std::string path;
+    int w, h;
+    std::uint32_t argb;
+};
+
+std::vector<Sample> writeSamples(const std::filesystem::path& folder, const std::string& prefix, int count) {
+    std::vector<Sample> samples;
+    for (int i = 0; i < count; ++i) {
+        Sample s{prefix + std::to_string(i) + ".png", 4 + i, 30 - i % 7,
+                 0xFF000000u | static_cast<std::uint32_t>((i * 37) % 256) << 16 |
+                     static_cast<std::uint32_t>((i * 91 + 40) % 256) << 8 |
+                     static_cast<std::uint32_t>(255 - (i * 13) % 256)};
+        wftest::writePng(folder / s.path, s.w, s.h, [&](int, int) { return s.argb; });
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+Rgba8 rgbOf(std::uint32_t argb) {
+    return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+            static_cast<std::uint8_t>(argb), 255};
+}
+
+std::vector<std::string> pathsOf(const std::vector<Sample>& samples) {
+    std::vector<std::string> paths;
+    for (const auto& s : samples)
+        paths.push_back(s.path);
+    return paths;
+}
+
+TEST(ImagePreload, EveryFileOfABatchArrivesAsItsOwnTexture) {
+    ScratchDir dir;
+    // More files than there are decoding threads, in two folders, so that slots are reused and finish out
+    // of order.
+    const auto resources = writeSamples(dir.res(), "pieces/p", 40);
+    const auto documents = writeSamples(dir.docs(), "p", 12);
+    wftest::LogCapture log;
+    auto e = headless(dir);
+    EXPECT_TRUE(e->preloadTextures(pathsOf(resources)));
+    EXPECT_TRUE(e->preloadTextures(pathsOf(documents), engine::Folder::Documents));
+    EXPECT_TRUE(log.lines.empty());
+
+    // Served from the cache from now on: the files themselves are gone.
+    std::filesystem::remove_all(dir.res() / "pieces");
+    std::filesystem::remove_all(dir.docs());
+    for (const auto& [samples, folder] : {std::pair{&resources, engine::Folder::Resource},
+                                          std::pair{&documents, engine::Folder::Documents}}) {
+        for (const Sample& s : *samples) {
+            SCOPED_TRACE(s.path);
+            const auto size = e->imagePixelSize(s.path, folder);
+            ASSERT_TRUE(size.has_value());
+            EXPECT_EQ(*size, std::make_pair(s.w, s.h));
+            auto img = e->stage().newImage(s.path, 20, 20, folder);
+            img->x = 160;
+            img->y = 240;
+            EXPECT_TRUE(near(e->readPixel(160, 240), rgbOf(s.argb)));
+            img->removeSelf();
+        }
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(ImagePreload, MissingFilesAreLoggedInOrderOnceEachAndTheRestStillLoad) {
+    ScratchDir dir;
+    const auto samples = writeSamples(dir.res(), "s", 6);
+    wftest::LogCapture log;
+    auto e = headless(dir);
+    ASSERT_FALSE(e->preloadTexture("gone/b.png"));
+    const std::string singleLine = log.lines.at(0);
+    log.lines.clear();
+
+    const std::vector<std::string> batch = {samples[0].path, "gone/a.png", samples[1].path, "gone/b.png",
+                                            samples[2].path, "gone/a.png", samples[0].path, samples[3].path};
+    EXPECT_FALSE(e->preloadTextures(batch));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("gone/a.png"), std::string::npos);
+    EXPECT_EQ(log.lines[1], singleLine);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(e->imagePixelSize(samples[i].path).has_value()) << samples[i].path;
+    EXPECT_EQ(log.lines.size(), 2u);
+
+    // Only what was loaded is kept: a missing file is tried again, and found once it is there.
+    log.lines.clear();
+    wftest::writePng(dir.res() / "gone" / "a.png", 3, 5, [](int, int) { return 0xFFFFFFFFu; });
+    const std::vector<std::string> retry = {"gone/a.png", "gone/b.png"};
+    EXPECT_FALSE(e->preloadTextures(retry));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], singleLine);
+    EXPECT_EQ(e->imagePixelSize("gone/a.png"), std::make_pair(3, 5));
+    EXPECT_TRUE(e->preloadTextures(std::vector<std::string>{}));
+}
+
+}  // namespace
