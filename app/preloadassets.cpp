@@ -1,5 +1,8 @@
 #include "app/preloadassets.hpp"
 
+#include <string>
+#include <vector>
+
 #include "app/game.hpp"
 #include "engine/platform/platform.hpp"
 
@@ -93,6 +96,17 @@ const std::vector<std::string_view>& preloadassets::images() {
 
 void preloadassets::spawnall() {
     engine::Engine& engine = game_.platform().engine();
+    // Decoded together on worker threads, so that neither the images below nor the title scene built
+    // after the sounds wait for a file. The scene's big pictures go first: they take longest to decode.
+    std::vector<std::string> files = {
+        "menuscreen/layer1.jpg", "menuscreen/landscapesmoke3.png",
+        "menuscreen/house3.png", "menuscreen/foreground.png",
+        "menuscreen/logo.png",   "movingimg/bat_film3.png",
+    };
+    for (std::string_view path : images())
+        files.emplace_back(path);
+    engine.preloadTextures(files);
+
     group_ = engine.stage().newGroup();
     for (std::string_view path : images()) {
         auto image = group_->newImage(std::string(path), 1, 1);

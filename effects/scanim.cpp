@@ -1,6 +1,7 @@
 #include "effects/scanim.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
@@ -12,7 +13,12 @@
 namespace wf {
 namespace {
 
+constexpr const char* kSky = "menuscreen/layer1.jpg";
 constexpr const char* kSmoke = "menuscreen/landscapesmoke3.png";
+constexpr const char* kHouse = "menuscreen/house3.png";
+constexpr const char* kForeground = "menuscreen/foreground.png";
+constexpr const char* kLogo = "menuscreen/logo.png";
+constexpr const char* kBats = "movingimg/bat_film3.png";
 constexpr double kHidden = 0.01;
 
 }  // namespace
@@ -22,6 +28,9 @@ scanim::scanim(Game& game) : game_(game) {}
 void scanim::initialize() {
     engine::Engine& engine = game_.platform().engine();
     animate& anim = game_.get<animate>();
+    // Usually the start-up preload has them ready; otherwise the big pictures decode side by side.
+    const std::string files[] = {kSky, kSmoke, kHouse, kForeground, kLogo, kBats};
+    engine.preloadTextures(files);
     for (auto& layer : layers_)
         layer = engine.stage().newGroup();
 
@@ -37,17 +46,17 @@ void scanim::initialize() {
             copy->fill = tint;
     };
 
-    image(Sky, "menuscreen/layer1.jpg", 443, 570, 160, 240);
+    image(Sky, kSky, 443, 570, 160, 240);
     strip(GreenSmoke, 600, 200, 100, 110, 1.75, {0, 1, 0, 1});
     strip(YellowSmoke, 400, 100, 100, 110, 1, {1, 1, 0, 1});
-    image(House, "menuscreen/house3.png", 443, 320, 160, 200);
+    image(House, kHouse, 443, 320, 160, 200);
     strip(WhiteSmoke, 800, 300, 100, 150, 3, {1, 1, 1, 1});
-    image(Foreground, "menuscreen/foreground.png", 443, 430, 160, 315);
+    image(Foreground, kForeground, 443, 430, 160, 315);
     for (Layer hidden : {Sky, GreenSmoke, YellowSmoke, House, WhiteSmoke, Foreground})
         layers_[hidden]->alpha = kHidden;
     strips_ = {layers_[GreenSmoke], layers_[WhiteSmoke], layers_[YellowSmoke]};
 
-    const engine::ImageSheet sheet = anim.createsheet("movingimg/bat_film3.png", 4, 50, 25);
+    const engine::ImageSheet sheet = anim.createsheet(kBats, 4, 50, 25);
     for (int i = 0; i < 8; ++i) {
         auto bat = layers_[Bats]->newSprite(sheet, {.start = 1, .count = 4, .timeMs = 300});
         bat->setSize(50, 25);
@@ -55,7 +64,7 @@ void scanim::initialize() {
         bat->play();
     }
 
-    logo_ = image(Logo, "menuscreen/logo.png", 250, 90, 160, 95);
+    logo_ = image(Logo, kLogo, 250, 90, 160, 95);
     timer_ = engine.timer(100, 0, [this](engine::TimerEvent&) { tick(); });
     layers_[Logo]->data<LogoFields>().logodistort = timer_;
     layers_[Logo]->alpha = kHidden;
