@@ -58,9 +58,14 @@ SDL_Color toSdl(Color c, double alpha) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
 }
 
-int DrawContext::use(SDL_Texture* tex) {
-    if (tex != texture && !indices.empty()) flush();
+SDL_BlendMode toSdl(BlendMode mode) {
+    return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+int DrawContext::use(SDL_Texture* tex, SDL_BlendMode mode) {
+    if ((tex != texture || mode != blend) && !indices.empty()) flush();
     texture = tex;
+    blend = mode;
     return static_cast<int>(vertices.size());
 }
 
@@ -99,7 +104,7 @@ SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
 }  // namespace
 
 void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv,
-                       SDL_Color color) {
+                       SDL_Color color, SDL_BlendMode mode) {
     if (preferCopies && tex) {
         if (const auto placement = copyPlacement(world)) {
             flush();
@@ -108,11 +113,12 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
             const SDL_Rect src = sourceRect(uv, tw, th);
             SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(tex, color.a);
+            SDL_SetTextureBlendMode(tex, mode);
             copyRotated(renderer, tex, &src, world, local, *placement);
             return;
         }
     }
-    const int base = use(tex);
+    const int base = use(tex, mode);
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
     vertex(world.apply(Point{local.xMin, local.yMin}), color, {u0, v0});
     vertex(world.apply(Point{local.xMax, local.yMin}), color, {u1, v0});
@@ -123,7 +129,7 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
 }
 
 void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
-                        SDL_Color color) {
+                        SDL_Color color, BlendMode mode) {
     if (preferCopies && entry.pixels) {
         if (const auto placement = copyPlacement(world)) {
             const int w = static_cast<int>(std::lround(local.width() * placement->sx * scale));
@@ -132,18 +138,23 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
             if (SDL_Texture* ready = core->textures->variant(entry, src, w, h, color)) {
                 flush();
                 SDL_SetTextureAlphaMod(ready, color.a);
+                // Copies are shared by every object showing the same piece, whatever its blend.
+                SDL_SetTextureBlendMode(ready, toSdl(mode));
                 copyRotated(renderer, ready, nullptr, world, local, *placement);
                 return;
             }
         }
     }
-    quad(entry.texture.get(), world, local, uv, color);
+    quad(entry.texture.get(), world, local, uv, color, toSdl(mode));
 }
 
 void DrawContext::flush() {
-    if (!indices.empty())
+    if (!indices.empty()) {
+        // Textured triangles take the texture's blend mode, which objects sharing the texture may differ on.
+        if (texture) SDL_SetTextureBlendMode(texture, blend);
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
+    }
     vertices.clear();
     indices.clear();
 }

@@ -274,7 +274,7 @@ bool Image::loaded() const {
 void Image::draw(DrawContext& dc, const Affine& world, float parentAlpha) {
     const float a = parentAlpha * static_cast<float>(alpha);
     if (!texture_ || a <= 0) return;
-    dc.image(*texture_, world, localBounds(), SDL_FRect{0, 0, 1, 1}, toSdl(fill, a));
+    dc.image(*texture_, world, localBounds(), SDL_FRect{0, 0, 1, 1}, toSdl(fill, a), blendMode);
 }
 
 Sprite::Sprite(detail::Core& core, ImageSheet sheet, SpriteSequence sequence)
@@ -347,7 +347,7 @@ void Sprite::draw(DrawContext& dc, const Affine& world, float parentAlpha) {
     const float v = static_cast<float>((index / columns_) * sheet_.frameHeight) / th;
     const SDL_FRect uv{u, v, static_cast<float>(sheet_.frameWidth) / tw,
                        static_cast<float>(sheet_.frameHeight) / th};
-    dc.image(*texture_, world, localBounds(), uv, toSdl(fill, a));
+    dc.image(*texture_, world, localBounds(), uv, toSdl(fill, a), blendMode);
 }
 
 // ---- Shapes

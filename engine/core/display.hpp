@@ -167,12 +167,17 @@ class SizedObject : public DisplayObject {
 // ---- Images and sprites
 // ------------------------------------------------------------------------------------
 
+// How an image's pixels meet what is drawn under them. Normal paints over it by the pixels' alpha; Add adds
+// the colour (times its alpha) to it, so glows brighten whatever is behind them and never darken it.
+enum class BlendMode { Normal, Add };
+
 // An image file drawn scaled into its box (from its larger source, with the engine's filtering). A missing
 // file logs one line and draws nothing; the object keeps its size.
 class Image : public SizedObject {
   public:
     Image(detail::Core& core, std::string path, Folder folder, double w, double h);
     DisplayKind kind() const override { return DisplayKind::Image; }
+    BlendMode blendMode = BlendMode::Normal;
     const std::string& path() const { return path_; }
     Folder folder() const { return folder_; }
     bool loaded() const;
@@ -207,6 +212,7 @@ class Sprite : public SizedObject {
   public:
     Sprite(detail::Core& core, ImageSheet sheet, SpriteSequence sequence);
     DisplayKind kind() const override { return DisplayKind::Sprite; }
+    BlendMode blendMode = BlendMode::Normal;
 
     void play();   // no-op while playing
     void pause();  // keeps the current frame

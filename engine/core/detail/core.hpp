@@ -65,11 +65,13 @@ struct DrawContext {
     bool preferCopies = false;
 
     SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
-    // Starts triangles with a texture (or none); returns the index the next vertex will get.
-    int use(SDL_Texture* tex);
+    // Starts triangles with a texture (or none) and a blend mode; returns the index the next vertex will
+    // get.
+    int use(SDL_Texture* tex, SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
     void vertex(Point content, SDL_Color color, SDL_FPoint uv = {0, 0}) {
         vertices.push_back(
             SDL_Vertex{{static_cast<float>(content.x), static_cast<float>(content.y)}, color, uv});
@@ -80,14 +82,16 @@ struct DrawContext {
         indices.push_back(c);
     }
     // A textured quad covering `local` (object coordinates) with texture coordinates u0..u1, v0..v1.
-    void quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv, SDL_Color color);
+    void quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv, SDL_Color color,
+              SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
     // The same for an image from the cache, which may have a ready scaled and tinted copy.
     void image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
-               SDL_Color color);
+               SDL_Color color, BlendMode mode);
     void flush();
 };
 
 SDL_Color toSdl(Color c, double alpha);
+SDL_BlendMode toSdl(BlendMode mode);
 // Whether an object (and so its subtree) is offered touches at all.
 bool takesTouches(const DisplayObject& object);
 

@@ -1,4 +1,5 @@
-// Images loaded many at once into the shared texture cache.
+// Images loaded many at once into the shared texture cache, and additive blending on every drawing path of
+// images and sprites.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 
 namespace {
 
+using engine::BlendMode;
+using engine::Color;
 using engine::Rgba8;
 using wftest::headless;
 using wftest::near;
@@ -104,6 +107,94 @@ TEST(ImagePreload, MissingFilesAreLoggedInOrderOnceEachAndTheRestStillLoad) {
     EXPECT_EQ(log.lines[0], singleLine);
     EXPECT_EQ(e->imagePixelSize("gone/a.png"), std::make_pair(3, 5));
     EXPECT_TRUE(e->preloadTextures(std::vector<std::string>{}));
+}
+
+// Every path an image or sprite can be drawn by on the software renderer: a ready scaled copy (upright or
+// turned) and the triangle path for skewed or mirrored placements.
+struct Placement {
+    const char* what;
+    double groupXScale, rotation, xScale;
+};
+constexpr Placement kPlacements[] = {
+    {"upright", 1, 0, 1},
+    {"turned", 1, 30, 1},
+    {"skewed", 2, 45, 1},
+    {"mirrored", 1, 0, -1},
+};
+
+struct BlendCase {
+    Color background;
+    double alpha;  // of the object
+    Rgba8 add, normal;
+};
+// The source is opaque mid grey (128); the background a dark brown unless stated.
+constexpr BlendCase kBlendCases[] = {
+    {{0.25f, 0.15f, 0.05f, 1}, 1, {192, 166, 141, 255}, {128, 128, 128, 255}},
+    // Alpha scales what is added, and what normal blending mixes in.
+    {{0.25f, 0.15f, 0.05f, 1}, 0.5, {128, 102, 77, 255}, {96, 83, 70, 255}},
+    // Light saturates instead of wrapping round.
+    {{0.8f, 0.9f, 0.2f, 1}, 1, {255, 255, 179, 255}, {128, 128, 128, 255}},
+};
+
+// Draws the same picture twice side by side over a background, additive on the left and normal on the right,
+// so that the two share one texture and one scaled copy; returns the pixels at their centres.
+template <class MakeObject>
+std::pair<Rgba8, Rgba8> drawPair(engine::Engine& e, const Placement& p, const BlendCase& c, MakeObject make) {
+    e.stage().removeAll();
+    auto bg = e.stage().newRect(160, 240, 320, 480);
+    bg->fill = c.background;
+    for (auto [x, mode] : {std::pair{90.0, BlendMode::Add}, std::pair{230.0, BlendMode::Normal}}) {
+        auto g = e.stage().newGroup();
+        g->x = x;
+        g->y = 240;
+        g->xScale = p.groupXScale;
+        auto& object = make(*g);
+        object.rotation = p.rotation;
+        object.xScale = p.xScale;
+        object.alpha = c.alpha;
+        object.blendMode = mode;
+    }
+    // Twice: what one frame leaves set on the shared texture must not leak into the next.
+    e.render();
+    const auto pixels = e.captureContent();
+    return {pixels.at(90, 240), pixels.at(230, 240)};
+}
+
+TEST(Blending, AddBrightensWhatIsUnderAnImageAndNormalNeverExceedsTheSource) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "grey.png", 64, 64, [](int, int) { return 0xFF808080u; });
+    auto e = headless(dir);
+    for (const auto& p : kPlacements) {
+        for (const auto& c : kBlendCases) {
+            SCOPED_TRACE(testing::Message()
+                         << p.what << " at alpha " << c.alpha << " over " << c.background.r);
+            const auto [add, normal] = drawPair(
+                *e, p, c, [](engine::Group& g) -> engine::Image& { return *g.newImage("grey.png", 40, 40); });
+            EXPECT_TRUE(near(add, c.add, 4));
+            EXPECT_TRUE(near(normal, c.normal, 4));
+        }
+    }
+}
+
+TEST(Blending, SpritesBlendTheirFrameTheSameWay) {
+    ScratchDir dir;
+    // Two frames: the first bright red, the second the mid grey the cases expect.
+    wftest::writePng(dir.res() / "sheet.png", 32, 16,
+                     [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF808080u; });
+    auto e = headless(dir);
+    for (const auto& p : kPlacements) {
+        for (const auto& c : kBlendCases) {
+            SCOPED_TRACE(testing::Message()
+                         << p.what << " at alpha " << c.alpha << " over " << c.background.r);
+            const auto [add, normal] = drawPair(*e, p, c, [](engine::Group& g) -> engine::Sprite& {
+                auto s = g.newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(2, 1, 100));
+                s->setSize(40, 40);
+                return *s;
+            });
+            EXPECT_TRUE(near(add, c.add, 4));
+            EXPECT_TRUE(near(normal, c.normal, 4));
+        }
+    }
 }
 
 }  // namespace
