@@ -305,7 +305,10 @@ void ParticleSystem::spawn(int emitterIndex, int typeIndex, double bornMs) {
     type.freeImages.pop_back();
     Handle<Image>& image = type.images[static_cast<std::size_t>(p.image)];
     // A slot is new, or its image was taken out of the layer by someone else: make one.
-    if (!image) image = layer_->newImage(s.image, s.width, s.height);
+    if (!image) {
+        image = layer_->newImage(s.image, s.width, s.height);
+        image->blendMode = s.blend == ParticleBlend::Additive ? BlendMode::Add : BlendMode::Normal;
+    }
     image->isVisible = true;
     // A reused image takes the top of the layer again, as a new one would.
     image->toFront();

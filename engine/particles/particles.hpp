@@ -22,7 +22,7 @@ namespace engine {
 
 class Engine;
 
-// Additive is kept with the type; the display tree draws every image with normal blending for now.
+// Additive particles add their light to what is under them, so sparks and dust glow.
 enum class ParticleBlend { Normal, Additive };
 
 // Where in the emitter a particle is born.
