@@ -113,7 +113,7 @@ TEST_F(LevelSceneTest, FreeTwiceInARowLeavesTheSameEmptyState) {
     EXPECT_EQ(snapshot(), once);
 }
 
-TEST_F(LevelSceneTest, BackKeyOnTheObjectivePanelOpensTheOptionsAndIsKeptAfterTheLevel) {
+TEST_F(LevelSceneTest, BackKeyAndSettingsButtonOnTheObjectivePanelOpenTheOptions) {
     int opened = 0;
     game_->get<MenuHooks>().leveloptions = [&](engine::Handle<engine::Group> settings) {
         EXPECT_EQ(settings, board().settingsbutton());
@@ -139,9 +139,18 @@ TEST_F(LevelSceneTest, BackKeyOnTheObjectivePanelOpensTheOptionsAndIsKeptAfterTh
     key("back");
     EXPECT_EQ(opened, 2);
 
+    // The settings button is touchable under the panel too, while its group is above half alpha.
+    board().getlevelstatus().status = "playing";
+    tapAt(283, 69);
+    EXPECT_EQ(opened, 3);
+    board().getlevelstatus().status = "playing";
+    board().settingsbutton()->alpha = 0.5;
+    tapAt(283, 69);
+    EXPECT_EQ(opened, 3);
+
     board().free();
     key("back");
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 3);
     EXPECT_EQ(older, 0);  // between levels the board still reports the key as handled
     olderKeys.remove();
 }
