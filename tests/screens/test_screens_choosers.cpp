@@ -210,7 +210,8 @@ TEST_F(ChoosersTest, UnlockedTileStartsItsLevelAndALockedOneDoesNothing) {
     EXPECT_EQ(running()->levelid, 21);
     EXPECT_EQ(shown(), std::vector<std::string>{"level"});
     EXPECT_EQ(state()["level"]["levelid"], 21);
-    EXPECT_TRUE(showsText("Medium - Level 21"));
+    // The level opens on its objective panel, headed by the mode and the level.
+    EXPECT_TRUE(showsText("Medium Level - 21"));
 }
 
 TEST_F(ChoosersTest, ProgressIsReadAgainAtEveryOpening) {
