@@ -574,6 +574,8 @@ TEST_F(IdleTest, EyeTurnsSoonAfterItIsMadeThenOnceEveryInterval) {
     auto eyes = holder->newGroup();
     auto eye = eyes->newImage("movingimg/candyab.png", 32, 32);
     const double made = engine().frameTimeMs();
+    // A turn by a drawn 0 degrees would not show; this seed draws none in the 18 s watched.
+    game().random().seed(7);
     anim().eyeball(holder, eyes, 10);
     const int duration = eye->data<EyeFields>().duration;
     ASSERT_TRUE(duration == 20 || duration == 40 || duration == 60 || duration == 80) << duration;
