@@ -45,6 +45,7 @@ struct AppConfig {
     std::string title = "Wraithfall";
     std::string url = "http://www.quendrix.example";
     std::string email = "support@quendrix.example";
+    std::string company = "Quendrix";
     std::string fbpagebrowser = "https://social.quendrix.example/quendrix";
     std::string fbpage = "fb://page/100000000000001";
     std::string tpage = "https://short.quendrix.example/quendrix";
