@@ -9,6 +9,7 @@
 #include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "screens/exitdialog.hpp"
+#include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
 
 namespace wf {
@@ -29,6 +30,7 @@ void main::start() {
     engine::Engine& engine = game_.platform().engine();
     gameconfig& config = game_.get<gameconfig>();
     AppConfig& app = config.getAppConfig();
+    installMenus(game_);
 
     keys_.remove();
     keys_ = engine.addKeyListener([this](const engine::KeyEvent& key) { return onKey(key); });
