@@ -11,6 +11,7 @@
 #include "screens/exitdialog.hpp"
 #include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
+#include "screens/promotions.hpp"
 
 namespace wf {
 namespace {
@@ -30,6 +31,7 @@ void main::start() {
     engine::Engine& engine = game_.platform().engine();
     gameconfig& config = game_.get<gameconfig>();
     AppConfig& app = config.getAppConfig();
+    installPromotions(game_);
     installMenus(game_);
 
     keys_.remove();
