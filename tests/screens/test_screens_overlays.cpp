@@ -409,7 +409,8 @@ TEST_F(OverlaysTest, AboutNamesTheGameItsVersionMakerAndSupport) {
     EXPECT_TRUE(app().modaled);
 
     // The support line takes no touch.
-    for (const auto& t : state()["texts"])
+    const engine::Json now = state();
+    for (const auto& t : now["texts"])
         if (t["text"] == "Support : help@quendrix.example") tapAt(t["x"].get<double>(), t["y"].get<double>());
     engine().runFrame();
     EXPECT_TRUE(state()["alert"].is_null());
@@ -571,7 +572,8 @@ TEST_F(OverlaysTest, PromotionTilePopsInAndItsCloseRemovesOnlyTheTile) {
             EXPECT_GT(middleY(tile), instaY);
         } else {
             EXPECT_LT(middleY(tile), instaY);
-            for (const auto& t : state()["texts"])
+            const engine::Json now = state();
+            for (const auto& t : now["texts"])
                 if (t["text"] == "Support : support@quendrix.example") {
                     EXPECT_GT(middleY(tile), t["y"].get<double>());
                 }
