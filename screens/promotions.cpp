@@ -334,6 +334,8 @@ void promotions::onImage(const engine::HttpResult& result) {
                         ")");
         return fail(kNotImged);
     }
+    // A tile made from now on shows the new picture, not one cached from an earlier promotion of that name.
+    game_.platform().engine().forgetTexture(image.filename().string(), engine::Folder::Documents);
     succeed(std::move(fetch_->decoded));
 }
 

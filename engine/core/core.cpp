@@ -691,6 +691,10 @@ bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) 
     return core_->textures->preload(paths, folder);
 }
 
+void Engine::forgetTexture(const std::string& path, Folder folder) {
+    core_->textures->forget(path, folder);
+}
+
 std::optional<std::pair<int, int>> Engine::imagePixelSize(const std::string& path, Folder folder) {
     const auto texture = core_->textures->get(path, folder);
     if (!texture) return std::nullopt;

@@ -82,6 +82,9 @@ class Engine {
     // this thread makes their textures in the order given, each failure logged as above. Paths already
     // loaded, or listed twice, are loaded once. False when any of them could not be read.
     bool preloadTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
+    // Forgets a cached image so the next image made from the path reads the file anew (a downloaded file that
+    // was replaced); images already shown keep their picture.
+    void forgetTexture(const std::string& path, Folder folder = Folder::Documents);
     // The pixel size of an image file (loading it into the cache); nothing (logged) when it cannot be read.
     // Sheets drawn at a higher resolution than their size in points cut their frames by it.
     std::optional<std::pair<int, int>> imagePixelSize(const std::string& path,

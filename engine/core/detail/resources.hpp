@@ -60,6 +60,10 @@ class TextureCache {
     // textures on this thread in the order given (each failure logged in that order). False when any could
     // not be read.
     bool preload(std::span<const std::string> paths, Folder folder);
+    // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
+    void forget(const std::string& path, Folder folder) {
+        entries_.erase(std::make_pair(static_cast<int>(folder), path));
+    }
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`, made on first use;

@@ -109,6 +109,25 @@ TEST(ImagePreload, MissingFilesAreLoggedInOrderOnceEachAndTheRestStillLoad) {
     EXPECT_TRUE(e->preloadTextures(std::vector<std::string>{}));
 }
 
+TEST(ImageCache, AForgottenDocumentsImageIsReadAnewAndShownImagesKeepTheirPicture) {
+    ScratchDir dir;
+    auto e = headless(dir);
+    std::filesystem::create_directories(dir.docs());
+    wftest::writePng(dir.docs() / "tile.png", 8, 8, [](int, int) { return 0xFFFF0000u; });
+    auto before = e->stage().newImage("tile.png", 40, 40, engine::Folder::Documents);
+    before->x = 60, before->y = 60;
+    // A later download puts another picture under the same name.
+    wftest::writePng(dir.docs() / "tile.png", 8, 8, [](int, int) { return 0xFF0000FFu; });
+    auto cached = e->stage().newImage("tile.png", 40, 40, engine::Folder::Documents);
+    cached->x = 160, cached->y = 60;
+    e->forgetTexture("tile.png");
+    auto fresh = e->stage().newImage("tile.png", 40, 40, engine::Folder::Documents);
+    fresh->x = 260, fresh->y = 60;
+    EXPECT_TRUE(near(e->readPixel(60, 60), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(e->readPixel(160, 60), {255, 0, 0, 255})) << "without forgetting, the cache answers";
+    EXPECT_TRUE(near(e->readPixel(260, 60), {0, 0, 255, 255}));
+}
+
 // Every path an image or sprite can be drawn by on the software renderer: a ready scaled copy (upright or
 // turned) and the triangle path for skewed or mirrored placements.
 struct Placement {
