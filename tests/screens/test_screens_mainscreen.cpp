@@ -109,7 +109,8 @@ TEST_F(MainScreenTest, MoreAppsIsHiddenWithItsIconWhenOtherAppsAreOff) {
     EXPECT_EQ(moreIcons, 0);
 }
 
-TEST_F(MainScreenTest, HowToAndAboutDoNothingUntilTheirScreensExist) {
+// The main screen reaches the how-to and about screens only through their hooks; without them nothing breaks.
+TEST_F(MainScreenTest, HowToAndAboutDoNothingWithoutTheirHooks) {
     open();
     tap(control("howto"));
     tap(control("about"));
