@@ -147,6 +147,9 @@ void level::free() {
     cells_ = BoardCells{};
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
+    pendingswap_ = nullptr;
+    scoreline_ = {};
+    bonustick_ = 0;
     lastmove_.reset();
     boardconfig_.edges.clear();
     if (ShownScreens* shown = game_.find<ShownScreens>()) shown->remove(kName);
@@ -222,6 +225,11 @@ void level::openoptions() {
 }
 
 void level::tickboard() {
+    if (pendingswap_ && isidle()) {
+        auto settle = std::move(pendingswap_);
+        pendingswap_ = nullptr;
+        settle();
+    }
     if (status_.cascading && status_.cascadedone >= status_.cascadecount) status_.cascading = false;
     if (status_.gotmatch && status_.cancascade && isidle()) {
         status_.cascading = true;

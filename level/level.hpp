@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +24,9 @@
 #include "engine/net/json.hpp"
 #include "level/animationcounter.hpp"
 #include "level/boardmodel.hpp"
+#include "level/goalrules.hpp"
 #include "level/levelstate.hpp"
+#include "level/matchfinder.hpp"
 #include "level/swipe.hpp"
 #include "level/variant.hpp"
 
@@ -36,6 +39,7 @@ namespace wf {
 class Game;
 class gameconfig;
 class keysound;
+struct PieceFields;
 
 // The last move the player started: the swiped cell, the cell it swaps with and the direction.
 struct LevelMove {
@@ -106,7 +110,13 @@ class level {
     engine::TimerHandle levelClock() const { return clocktimer_; }
     engine::Handle<engine::Group> objectivepanel() const { return objectivepanel_; }
     engine::Handle<engine::Group> hudbox(HudBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
+    engine::Handle<engine::Group> endpanel() const { return endpanel_; }
+    const MarkMap& markmap() const { return markmap_; }
     const BoardVariant& variant() const { return *variant_; }
+    // Puts a new candy of `kind` (a to f, with `special` and a linecandy's `direction`) into a cell that
+    // holds a plain piece; false, changing nothing, for a cell that holds anything else. For tests and tools
+    // that need a known board; the swipe flags are not touched.
+    bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
     // The automation state of the running level; null between levels.
     engine::Json state() const;
 
@@ -171,16 +181,81 @@ class level {
     void startplay();
     void countdown();
     void starthint();
-    void rollscore();
-    void showgameover(const std::string& message);
-    void updatepulpbox();
-    void updateslimebox();
-    void docascade();
-    void countcascade();
     bool pressbutton(engine::TouchEvent& event);
     bool touchcandy(engine::TouchEvent& event);
     void startmove(engine::DisplayObject& piece, SwipeDirection direction);
+
+    // The turn (levelturn.cpp): the swap, the match pass and what it sets off, removals and the refill.
     void swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test);
+    void finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::Group> b, bool test);
+    void countmove();
+    bool docombo(int s, int t);
+    bool findmatches(bool combination);
+    std::vector<char> piecekinds() const;
+    void hitobstacles();
+    void hitobstacle(int cell);
+    void openmystery(int cell, const std::string& mark);
+    void delivercats();
+    void chainit();
+    void makespecial(int cell, const std::string& mark);
+    void removecandy(engine::Handle<engine::Group> piece, const std::string& mark);
+    void removestage(engine::Handle<engine::Group> piece, AnimationHold hold, bool special);
+    void removefinal(engine::Handle<engine::Group> piece, AnimationHold hold);
+    void replacenow(engine::Handle<engine::Group> piece, AnimationHold hold);
+    void hitpulp(int cell);
+    void shadepulp(int cell);
+    bool canblast(int cell);
+    void blastwrap(int cell);
+    void clearrow(int cell);
+    void clearcolumn(int cell);
+    void clearline(const std::vector<int>& cells, const char* outtype);
+    void floatghost(engine::Handle<engine::Group> piece);
+    void collectkey();
+    void passorbkey(engine::Handle<engine::Group> piece);
+    void moveowl();
+    void placenet(int cell);
+    void placecrate(int cell);
+    void placepie(int cell);
+    void placebat(int cell, int strength);
+    void placeegg(int cell);
+    void placebomb(int cell);
+    void popin(engine::Handle<engine::Group> piece, double rotation, double ms, bool counts);
+    void shuffleboard();
+    void docascade();
+    void countcascade();
+    PieceFields* pf(int cell);
+    void setpiece(int cell, engine::Handle<engine::Group> piece);
+    // A transition kept in `leveltransitions`; `done` runs at its end while the level still runs, `cut`
+    // whenever it is cut short.
+    void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
+               std::function<void()> cut = {});
+
+    // Goals, the score and the end of the level (levelend.cpp).
+    GoalBoard goalboard();
+    void checkgoals();
+    void sayvoice(const std::string& reason = {});
+    void tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value);
+    void boxtext(HudBox box, const std::string& text);
+    void updatepulpbox();
+    void updateslimebox();
+    void updatebatbox();
+    void updatenetbox();
+    void updateeyeballbox();
+    void updatecandybox();
+    void updateowlbox();
+    void updateorbbox();
+    void rollscore();
+    void showgameover(const std::string& message);
+    void completelevel();
+    void showcompletion();
+    void tickbonus();
+    void addbonusline(const std::string& text, std::int64_t points);
+    void showratebanner();
+    void finishcompletion();
+    engine::Handle<engine::Image> endbutton(const std::string& id, const std::string& image, double x,
+                                            double y);
+    void leavelevel(engine::DisplayHandle target);
+    void openlink(const std::string& page, const std::string& browser, const std::string& offline);
 
     Game& game_;
     engine::Engine& engine_;
@@ -206,6 +281,12 @@ class level {
     std::vector<int> hintcells_;
     engine::Handle<engine::Group> pestpiece_, crawlerpiece_;
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
+    // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
+    std::function<void()> pendingswap_;
+    // The completion panel's tally: the ticks run so far, where the next bonus line goes, the score line.
+    int bonustick_ = 0;
+    double bonusy_ = 0;
+    engine::Handle<engine::Text> scoreline_;
     std::optional<LevelMove> lastmove_;
     // The touch-down point survives `free`: a release after a refused touch is judged against it.
     double touchx_ = 0, touchy_ = 0;

@@ -95,17 +95,6 @@ void level::buildhud() {
     hudlayer_->insert(settingsbutton_);
 }
 
-void level::updatepulpbox() {
-    // The goal's progress and its tick come with the goal counters; the level start shows the total.
-    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::pulp)]))
-        value->setText(std::to_string(status_.jellycount) + " / " + std::to_string(status_.jellynumber));
-}
-
-void level::updateslimebox() {
-    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::slime)]))
-        value->setText(std::to_string(status_.frozencount));
-}
-
 // ---- The objective panel
 
 void level::showobjectives() {
@@ -315,122 +304,7 @@ void level::countdown() {
     if (engine::Text* value = hudvalue(*box)) value->setText(text);
 }
 
-void level::starthint() {
-    // The hint search and its pulse come with the hints; until then the delay only re-arms while the board
-    // is held, as the search would.
-    hinttimer_.cancel();
-    const std::uint64_t gen = generation_;
-    hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
-        if (current(gen) && !isidle()) starthint();
-    });
-}
-
-void level::rollscore() {
-    // The roll towards the earned score and its sounds come with the score box; the box follows the score.
-    if (status_.score == status_.scorebuffer) return;
-    status_.score = status_.scorebuffer;
-    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(HudBox::score)]))
-        value->setText(config_.comma_value(status_.score));
-}
-
-void level::showgameover(const std::string& message) {
-    // The game-over panel with `message` comes with the level's end; the level stops here.
-    (void)message;
-    if (status_.status == "gameover" || status_.status == "completed") return;
-    status_.status = "gameover";
-    stoptimers();
-}
-
-// ---- The refill
-
-void level::docascade() {
-    const RefillPlan plan = planrefill(cells_);
-    applyrefill(cells_, plan, game_.random());
-    const std::uint64_t gen = generation_;
-    auto dropped = std::make_shared<bool>(false);
-    Random& random = game_.random();
-    for (const RefillStep& step : plan.steps) {
-        const double x = cellX(step.to), y = cellY(step.to);
-        engine::Handle<engine::Group> piece;
-        double below = 0;
-        if (step.isNewCandy()) {
-            piece = makecandy(step.to, x, y, 400, specials::none, true);
-            below = 10 + random.random(5);
-        } else {
-            piece = pieceAt(step.from);
-            pieces_[static_cast<std::size_t>(step.from - 1)] = {};
-            below = 10 + random.random(10);
-        }
-        pieces_[static_cast<std::size_t>(step.to - 1)] = piece;
-        if (!piece) continue;
-        PieceFields& p = piecefields(*piece);
-        p.index = step.to;
-        p.origy = y;
-
-        AnimationHold hold = addanimation();
-        const bool fresh = step.isNewCandy();
-        engine::TransitionParams fall = moveY(y + below, 150 + random.random(100));
-        fall.onCancel = [this, hold](engine::DisplayHandle) { giveback(hold); };
-        fall.onComplete = [this, gen, hold, y, fresh, dropped](engine::DisplayHandle target) {
-            if (!current(gen)) return;
-            engine::TransitionParams settle = moveY(y, 100);
-            settle.onCancel = [this, hold](engine::DisplayHandle) { giveback(hold); };
-            settle.onComplete = [this, gen, hold, fresh, dropped](engine::DisplayHandle) {
-                if (!current(gen)) return;
-                if (fresh && !*dropped) {
-                    *dropped = true;
-                    game_.get<keysound>().drop();
-                }
-                giveback(hold);
-                if (fresh) countcascade();
-            };
-            leveltransitions_.add(engine_.transitionTo(target, std::move(settle)));
-        };
-        leveltransitions_.add(engine_.transitionTo(piece, std::move(fall)));
-    }
-}
-
-void level::countcascade() {
-    ++status_.cascadedone;
-    if (status_.cascadecount > 0 && status_.cascadedone >= status_.cascadecount) {
-        markmap_.clear();
-        status_.cascadecount = 0;
-        status_.cascadedone = 0;
-        // The next match pass runs here once the match finder is in.
-    }
-}
-
 // ---- Buttons and pieces
-
-bool level::pressbutton(engine::TouchEvent& event) {
-    engine::DisplayHandle target = event.target;
-    if (!target) return true;
-    if (event.phase == engine::TouchPhase::Began) {
-        engine_.setFocus(target);
-        target->xScale = target->yScale = 1.2;
-        return true;
-    }
-    if (event.phase == engine::TouchPhase::Moved) return true;
-    engine_.setFocus({});
-    target->xScale = target->yScale = 1;
-    if (event.phase == engine::TouchPhase::Cancelled) return true;
-
-    ObjectFields& f = fields(*target);
-    if (f.id == "objective_close") {
-        game_.get<keysound>().playEffect(variant_->pressSound);
-        // Cleared at once, so a second touch during the panel's exit does nothing.
-        f.id.clear();
-        closeobjectives(*target);
-    } else if (f.id == "settings") {
-        if (settingsbutton_->alpha > 0.5 && status_.status == "playing") {
-            game_.get<keysound>().playEffect(variant_->pressSound);
-            openoptions();
-        }
-    } else if (f.id == "promote" || f.id == "closepromote") {
-        f.exec.run();
-    }
-    return true;
-}
 
 bool level::touchcandy(engine::TouchEvent& event) {
     if (!isidle()) return true;
@@ -467,17 +341,9 @@ void level::startmove(engine::DisplayObject& piece, SwipeDirection direction) {
     status_.cascadecount = 0;
     status_.cascadedone = 0;
     counter_.reset();
+    pendingswap_ = nullptr;
     lastmove_ = LevelMove{cell, partner, direction};
     swapit(pieceAt(cell), pieceAt(partner), true);
-}
-
-void level::swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test) {
-    // The exchange of the two pieces, its match test and the swap back come with the swap. Until then the
-    // move is kept as the last swap and settles at once, so the board takes the next one.
-    (void)test;
-    swapfirst_ = std::move(moving);
-    swapsecond_ = std::move(partner);
-    status_.swapping = false;
 }
 
 }  // namespace wf

@@ -160,7 +160,7 @@ void level::placeholes() {
         if (!pulp) continue;
         if (engine::DisplayHandle image = pulp->child(1)) image->data<PulpFields>().set = j.layers;
         status_.jellynumber += j.layers;
-        // The shading of the pulp by its layers comes with the pulp hits.
+        shadepulp(j.cell);
     }
 }
 
@@ -391,6 +391,29 @@ engine::Handle<engine::Image> level::attach(int cell, const std::string& image, 
 
 void level::untouchable(int cell) {
     if (auto piece = pieceAt(cell)) removeListener(*piece);
+}
+
+bool level::setcandy(int cell, char kind, char special, const std::string& direction) {
+    if (!cells_.grid.onBoard(cell) || !kinds::isCandy(kind)) return false;
+    BoardCell& c = cells_[cell];
+    const bool plain = kinds::isCandy(c.ctypeid) && c.eng == '\0' && c.istwirl == '\0' && c.isicing == '\0' &&
+                       c.isworm == 0 && c.islock == '\0' && c.ismystery == '\0' && c.iskey == '\0' &&
+                       c.iskeyhole == '\0' && c.isbear == '\0' && c.isegg == '\0' && c.isparrot == '\0' &&
+                       c.isorb == '\0' && c.isorbkey == '\0' && c.ispest == 0 && c.isfrozen == 0 &&
+                       c.iscrawler == 0 && !c.isBlackhole;
+    if (!plain || !pieceAt(cell)) return false;
+    config_.groupClean(pieceAt(cell));
+    c.ctypeid = kind;
+    c.special = special;
+    auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, special, true);
+    setpiece(cell, piece);
+    PieceFields& p = piecefields(*piece);
+    p.index = cell;
+    p.special = special;
+    p.direction = direction;
+    p.origx = cellX(cell);
+    p.origy = cellY(cell);
+    return true;
 }
 
 }  // namespace wf

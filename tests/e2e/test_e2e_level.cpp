@@ -1,6 +1,6 @@
 // Into a level through the real binary: from the level chooser into level 1 of the medium mode, play and a
-// swipe, out with the back key, and into a timed level whose clock starts once the HUD is in. Checks the
-// level's `state` at every step.
+// swipe, out through the options panel, and into a timed level whose clock starts once the HUD is in. Checks
+// the level's `state` at every step.
 #include <string>
 #include <vector>
 
@@ -99,8 +99,18 @@ TEST(LevelFromTheChooser, LevelOneInMediumThenATimedLevel) {
     EXPECT_EQ(level["lastdirection"], "horizontal");
     EXPECT_EQ(level["animationcount"], 0);
 
-    // Until the options panel is in, the back key leaves the level for the mode chooser.
+    // The back key opens the options panel over the level; its Level Screen button leads to the chooser.
+    game.send("advance 3000");
     game.send("key back");
+    game.send("advance 1000");
+    EXPECT_EQ(game.screens(), (Screens{"level", "leveloptions"}));
+    double labelY = -1;
+    const Json options = game.state();
+    for (const auto& t : options["texts"])
+        if (t["text"] == "Level Screen") labelY = t["y"].get<double>();
+    ASSERT_GT(labelY, 0);
+    game.send("touch 66 " + std::to_string(labelY));
+    game.send("advance 1500");
     EXPECT_EQ(game.screens(), Screens{"choosemain"});
     EXPECT_TRUE(game.state()["level"].is_null());
 

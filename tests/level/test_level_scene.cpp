@@ -17,69 +17,10 @@
 #include "level/level.hpp"
 #include "level/levels.hpp"
 #include "screens/menuhooks.hpp"
+#include "tests/level/scenefixture.hpp"
 
 namespace wf {
 namespace {
-
-class LevelSceneTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root_ =
-            std::filesystem::temp_directory_path() / ("wf-scene-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(root_);
-        engine::PlatformOptions options;
-        options.headless = true;
-        options.resources = WF_ASSETS_DIR;
-        options.documents = root_;
-        platform_ = engine::Platform::create(options, config::content);
-        ASSERT_TRUE(platform_);
-        game_ = std::make_unique<Game>(*platform_);
-    }
-    void TearDown() override {
-        game_.reset();
-        platform_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-    level& board() { return game_->get<level>(); }
-    engine::Engine& engine() { return platform_->engine(); }
-    void advance(double ms) { engine().advance(ms); }
-    void key(const std::string& name) {
-        engine().injectKey(name, "down");
-        engine().injectKey(name, "up");
-        engine().runFrame();
-    }
-    void swipe(double x1, double y1, double x2, double y2) {
-        engine().injectTouch(engine::TouchPhase::Began, x1, y1);
-        engine().runFrame();
-        engine().injectTouch(engine::TouchPhase::Moved, x2, y2);
-        engine().runFrame();
-        engine().injectTouch(engine::TouchPhase::Ended, x2, y2);
-        engine().runFrame();
-    }
-    void tapAt(double x, double y) { swipe(x, y, x, y); }
-    // Where a cell's piece is on screen.
-    engine::Point at(int cell) { return board().pieceAt(cell)->localToContent(); }
-
-    // The play button sits at the foot of the objective panel once it has come down.
-    static constexpr double kPlayX = 160, kPlayY = 447;
-    void startAndPlay(const std::string& mode, int id) {
-        ASSERT_TRUE(board().jumpstart(mode, id));
-        advance(600);
-        tapAt(kPlayX, kPlayY);
-        advance(1600);  // the panel's exit, the board's drop and bounce, the HUD's fade
-    }
-    std::string boxValue(HudBox box) {
-        auto group = board().hudbox(box);
-        auto value = group->child(2).as<engine::Text>();
-        return value ? value->text() : std::string("<none>");
-    }
-
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Platform> platform_;
-    std::unique_ptr<Game> game_;
-};
 
 TEST_F(LevelSceneTest, FreeTwiceInARowLeavesTheSameEmptyState) {
     ASSERT_TRUE(board().jumpstart("3", 2));
@@ -318,6 +259,8 @@ TEST_F(LevelSceneTest, SwipesOnPiecesBecomeMovesOnlyWhereTheyMaySwap) {
     EXPECT_EQ(board().lastmove()->cell, 50);
     EXPECT_EQ(board().lastmove()->partner, 61);
     EXPECT_EQ(board().getlevelstatus().lastdirection, "horizontal");
+    EXPECT_TRUE(board().getlevelstatus().swapping);
+    advance(4000);  // the exchange, and the swap back or the cascade
     EXPECT_FALSE(board().getlevelstatus().swapping);
 
     swipe(p.x, p.y, p.x - 20, p.y - 20);  // a diagonal is vertical: upwards on the screen

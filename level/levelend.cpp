@@ -1,0 +1,612 @@
+// The level judged and ended: the goal check at the end of each settled turn (with the encore that fires the
+// specials left once every goal is met), the voice line it chooses, the goal boxes and their ticks, the score
+// roller, the game-over panel, the completion with its tilt, spins and bonus tally and its one save, and the
+// buttons of the HUD and the panels with the leave animation that takes the level off the screen.
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
+#include "audio/keysound.hpp"
+#include "audio/voicecaption.hpp"
+#include "effects/animate.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/platform/platform.hpp"
+#include "level/boardpiece.hpp"
+#include "level/goalrules.hpp"
+#include "level/hud.hpp"
+#include "level/level.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/mainscreen.hpp"
+#include "screens/menuhooks.hpp"
+#include "screens/screenframe.hpp"
+
+namespace wf {
+
+namespace {
+
+engine::TransitionParams to(double ms) {
+    engine::TransitionParams p;
+    p.time = ms;
+    return p;
+}
+
+constexpr const char* kOutOfSwaps = "You ran out of swaps.";
+constexpr const char* kOutOfTime = "You ran out of time.";
+
+}  // namespace
+
+// ---- The goal check
+
+GoalBoard level::goalboard() {
+    GoalBoard b;
+    b.cells = &cells_;
+    b.pulp.assign(static_cast<std::size_t>(cells_.count()), 0);
+    b.crate.assign(static_cast<std::size_t>(cells_.count()), false);
+    b.eggflask.assign(static_cast<std::size_t>(cells_.count()), false);
+    for (int cell = 1; cell <= cells_.count(); ++cell) {
+        const auto i = static_cast<std::size_t>(cell - 1);
+        if (auto pulp = pulplayer_->child(cell).as<engine::Group>())
+            if (engine::DisplayHandle image = pulp->child(1)) b.pulp[i] = image->data<PulpFields>().set;
+        if (const PieceFields* p = pf(cell)) {
+            b.crate[i] = p->istwirl != '\0';
+            b.eggflask[i] = p->ismystery == 'm' && p->theitem == "EGG";
+        }
+    }
+    return b;
+}
+
+void level::checkgoals() {
+    LevelStatus& s = status_;
+    GoalState g;
+    g.hasscorecap = s.hasscorecap;
+    g.scorecap = currentlevel_.scorecap;
+    g.scorebuffer = s.scorebuffer;
+    g.keyholecount = s.keyholecount;
+    g.parrotcount = s.parrotcount;
+    g.orbcount = s.orbcount;
+    g.frozencount = s.frozencount;
+    const GoalCount left = countgoals(goalboard(), g);
+
+    s.jellycount = s.netcount = s.wormcount = s.bearcount = s.eggcount = 0;
+    if (s.wormnumber > 0) {
+        s.wormcount = s.wormnumber - left.bats;
+        updatebatbox();
+    }
+    if (s.jellynumber > 0) {
+        s.jellycount = s.jellynumber - left.pulp;
+        updatepulpbox();
+    }
+    if (!currentlevel_.record->lock.empty()) {
+        s.netcount = currentlevel_.netnumber - left.nets;
+        updatenetbox();
+    }
+    s.bearcount = left.eyeballs;
+    s.eggcount = left.candies;
+
+    if (left.won) {
+        stoptimers();
+        s.status = "encore";
+        // Every special left goes off before the level completes.
+        bool marked = false;
+        for (int cell = 1; cell <= cells_.count(); ++cell) {
+            BoardCell& c = cells_[cell];
+            PieceFields* p = pf(cell);
+            if (c.isBlackhole || !p || p->special == specials::none) continue;
+            markmap_[cell] = "x";
+            p->wasspecial = std::string(1, p->special);
+            if (c.ctypeid == kinds::dracula) blastwrap(cell);
+            c.ctypeid = kinds::none;
+            marked = true;
+        }
+        if (marked) {
+            const std::uint64_t gen = generation_;
+            leveltimers_.add(engine_.timer(200, 1, [this, gen](engine::TimerEvent&) {
+                if (current(gen)) findmatches(true);
+            }));
+        } else {
+            completelevel();
+            sayvoice();
+        }
+        return;
+    }
+    if ((s.hasmovesleft && currentlevel_.movesleft <= 0) || !left.livecell) showgameover(kOutOfSwaps);
+    if (s.hastimer && currentlevel_.expires <= 0) showgameover(kOutOfTime);
+    if (s.status != "gameover") sayvoice();
+}
+
+void level::sayvoice(const std::string& reason) {
+    const std::string group =
+        voicegroup(reason, status_.status, config_.getAppConfig().bannerstate, status_.cascaders);
+    if (!group.empty()) game_.get<voicecaption>().say(group);
+}
+
+// ---- The goal boxes
+
+void level::boxtext(HudBox box, const std::string& text) {
+    if (engine::Text* value = hudvalue(*boxes_[static_cast<std::size_t>(box)])) value->setText(text);
+}
+
+void level::tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value) {
+    if (!box || box->numChildren() < 2) return;
+    ObjectFields& f = fields(*box);
+    // The box's ticked state lives in its `type` field: "checked" while ticked.
+    const bool checked = f.type == "checked";
+    if (target <= value && !checked) {
+        f.type = "checked";
+        if (engine::DisplayHandle image = box->child(1)) image->fill = {1, 1, 0, 1};
+        if (engine::DisplayHandle text = box->child(2)) text->fill = {1, 1, 0, 1};
+        auto tick = box->newImage("skins/checked.png", 20, 15);
+        tick->x = -30;
+        fields(*tick).id = "tick";
+        game_.get<animate>().putstars(box, "", 50);
+        game_.get<keysound>().checked();
+    } else if (target > value && checked) {
+        f.type.clear();
+        if (engine::DisplayHandle image = box->child(1)) image->fill = {1, 1, 1, 1};
+        if (engine::DisplayHandle text = box->child(2)) text->fill = {1, 1, 1, 1};
+        for (int i = box->numChildren(); i >= 1; --i) {
+            engine::DisplayHandle child = box->child(i);
+            const ObjectFields* cf = child ? findFields(*child) : nullptr;
+            if (cf && cf->id == "tick") child->removeSelf();
+        }
+    }
+}
+
+void level::updatepulpbox() {
+    if (!boxes_[static_cast<std::size_t>(HudBox::pulp)]->numChildren()) return;
+    boxtext(HudBox::pulp, std::to_string(status_.jellycount) + " / " + std::to_string(status_.jellynumber));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::pulp)], status_.jellynumber, status_.jellycount);
+}
+
+void level::updatebatbox() {
+    if (!boxes_[static_cast<std::size_t>(HudBox::bat)]->numChildren()) return;
+    boxtext(HudBox::bat, std::to_string(status_.wormcount) + " / " + std::to_string(status_.wormnumber));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::bat)], status_.wormnumber, status_.wormcount);
+}
+
+void level::updatenetbox() {
+    boxtext(HudBox::net, std::to_string(status_.netcount) + " / " + std::to_string(currentlevel_.netnumber));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::net)], currentlevel_.netnumber, status_.netcount);
+}
+
+void level::updateeyeballbox() {
+    int left = 0;
+    for (const auto& piece : pieces_)
+        if (piece && piecefields(*piece).isbear != '\0') ++left;
+    status_.bearcount = left;
+    const int removed = status_.bearnumber - left;
+    boxtext(HudBox::eyeball, std::to_string(removed) + " / " + std::to_string(status_.bearnumber));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::eyeball)], status_.bearnumber, removed);
+}
+
+void level::updatecandybox() {
+    int left = 0;
+    for (const auto& piece : pieces_) {
+        if (!piece) continue;
+        const PieceFields& p = piecefields(*piece);
+        if (p.isegg != '\0' || (p.ismystery == 'm' && p.theitem == "EGG")) ++left;
+    }
+    status_.eggcount = left;
+    const int eggs = currentlevel_.record->egg;
+    boxtext(HudBox::candy, std::to_string(eggs - left) + " / " + std::to_string(eggs));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::candy)], eggs, eggs - left);
+}
+
+void level::updateowlbox() {
+    const int needed = currentlevel_.record->parrot.skips;
+    boxtext(HudBox::owlskip, std::to_string(needed - status_.parrotcount) + " / " + std::to_string(needed));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::owlskip)], needed, needed - status_.parrotcount);
+}
+
+void level::updateorbbox() {
+    const OrbSetup& orbs = currentlevel_.record->orb;
+    const int all = static_cast<int>(orbs.orbs.size() + orbs.orbkey.size());
+    boxtext(HudBox::orb, std::to_string(all - status_.orbcount) + " / " + std::to_string(all));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::orb)], 0, -status_.orbcount);
+}
+
+void level::updateslimebox() {
+    boxtext(HudBox::slime, std::to_string(status_.frozencount));
+    tickgoal(boxes_[static_cast<std::size_t>(HudBox::slime)], 0, -status_.frozencount);
+}
+
+// ---- The score roller
+
+void level::rollscore() {
+    LevelStatus& s = status_;
+    if (s.score == s.scorebuffer || s.status == "gameover") return;
+    s.score = rollstep(s.score, s.scorebuffer);
+    if (s.score == s.scorebuffer && s.endwatchscore) {
+        game_.get<keysound>().chaching();
+        stoptimers();
+    }
+    auto box = boxes_[static_cast<std::size_t>(HudBox::score)];
+    if (engine::Text* value = hudvalue(*box)) {
+        value->setText(config_.comma_value(s.score));
+        value->x = 0;
+        value->y = -3;
+        value->anchorX = 0.5;
+        value->anchorY = 0;
+    }
+    if (s.hasscorecap)
+        tickgoal(boxes_[static_cast<std::size_t>(HudBox::scorecap)], currentlevel_.scorecap, s.scorebuffer);
+    if (scoreline_) scoreline_->setText(config_.comma_value(s.score) + " points.");
+}
+
+void level::starthint() {
+    // The search for a possible move and its pulse come with the hints; the delay is armed as they will arm
+    // it, and re-armed while the board is held.
+    if (status_.status != "playing") return;
+    hinttimer_.cancel();
+    const std::uint64_t gen = generation_;
+    hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
+        if (current(gen) && !isidle()) starthint();
+    });
+}
+
+// ---- Game over
+
+void level::showgameover(const std::string& message) {
+    stoptimers();
+    if (status_.status == "gameover") return;
+    engine_.setFocus({});
+    keysound& sound = game_.get<keysound>();
+    sound.gameover();
+    status_.status = "gameover";
+
+    const std::vector<std::string> fonts = config_.getfont();
+    const std::string face = fonts.size() >= 4 ? fonts[3] : std::string();
+    engine::Group& panel = *endpanel_;
+    panel.x = kScreenW / 2;
+    panel.y = kScreenH / 2;
+    fields(panel).origy = panel.y;
+    sound.plank();
+    auto backdrop = panel.newRect(-100, -100, 600, 880);
+    backdrop->fill = {0, 0, 0, 1};
+    backdrop->alpha = 0.7;
+    auto box = panel.newImage("skins/exitbox.png", 300, 200);
+    box->y = -20;
+    auto text = [&](const std::string& line, double y, double size) {
+        panel.newText({.text = line, .y = y, .face = face, .size = size, .align = engine::TextAlign::Center});
+    };
+    text(message, -60, 30);
+    text(status_.levelmodelabel + " Level - " + std::to_string(status_.levelid), -20, 25);
+    text("Score : " + config_.comma_value(status_.score), 10, 25);
+    const std::pair<const char*, const char*> buttons[] = {{"home", "skins/homebtn.png"},
+                                                           {"level", "skins/btnlevel.png"},
+                                                           {"restart", "skins/btnrestart.png"},
+                                                           {"fb", "skins/fblike.png"},
+                                                           {"insta", "skins/insta.png"}};
+    double x = -110;
+    for (const auto& [id, image] : buttons) {
+        endbutton(id, image, x, 65);
+        x += 55;
+    }
+    config_.popdown(paneltransitions_, endpanel_);
+}
+
+engine::Handle<engine::Image> level::endbutton(const std::string& id, const std::string& image, double x,
+                                               double y) {
+    auto button = endpanel_->newImage(image, 45, 45);
+    button->x = x;
+    button->y = y;
+    ObjectFields& f = fields(*button);
+    f.id = id;
+    f.isbutton = true;
+    button->setTouchListener(pressbutton_);
+    return button;
+}
+
+// ---- Completion
+
+void level::completelevel() {
+    if (status_.status == "gameover" || status_.status == "completed") return;
+    runobstacletimers(false);
+    ++config_.getAppConfig().levelstarts;
+    status_.status = "completed";
+    game_.get<keysound>().endlevel();
+    stoptimers();
+
+    // The board tilts, rights itself, and then every piece spins in turn.
+    Random& random = game_.random();
+    const double angle = random.jitter(15);
+    for (const auto& layer : {pulplayer_, candylayer_, toplayer_}) {
+        engine::TransitionParams tilt = to(200);
+        tilt.rotation = angle;
+        tilt.xScale = tilt.yScale = 1.3;
+        const bool leads = layer == pulplayer_;
+        tween(layer, tilt, [this, leads] {
+            if (!leads) return;
+            for (const auto& back : {pulplayer_, candylayer_, toplayer_}) {
+                engine::TransitionParams right = to(200);
+                right.rotation = 0;
+                right.xScale = right.yScale = 1;
+                const bool spins = back == pulplayer_;
+                tween(back, right, [this, spins] {
+                    if (!spins) return;
+                    const int count = candylayer_->numChildren();
+                    const std::uint64_t gen = generation_;
+                    for (int i = 1; i <= count; ++i) {
+                        engine::DisplayHandle piece = candylayer_->child(i);
+                        const bool last = i == count;
+                        leveltimers_.add(engine_.timer(
+                            game_.random().random(1000), 1, [this, gen, piece, last](engine::TimerEvent&) {
+                                if (!current(gen)) return;
+                                engine::TransitionParams shrink = to(250);
+                                shrink.xScale = shrink.yScale = 0.7;
+                                tween(piece, shrink, [this, gen, piece, last] {
+                                    engine::TransitionParams grow = to(250);
+                                    grow.xScale = grow.yScale = 2;
+                                    grow.rotation = 360;
+                                    tween(piece, grow, [this, gen, piece, last] {
+                                        engine::TransitionParams home = to(250);
+                                        home.xScale = home.yScale = 1;
+                                        home.rotation = 720;
+                                        tween(piece, home, [this, gen, last] {
+                                            if (!last) return;
+                                            leveltimers_.add(
+                                                engine_.timer(700, 1, [this, gen](engine::TimerEvent&) {
+                                                    if (current(gen)) showcompletion();
+                                                }));
+                                        });
+                                    });
+                                });
+                            }));
+                    }
+                    if (count == 0) showcompletion();
+                });
+            }
+        });
+    }
+}
+
+void level::showcompletion() {
+    const std::vector<std::string> fonts = config_.getfont();
+    const std::string face = fonts.size() >= 4 ? fonts[3] : std::string();
+    engine::Group& panel = *endpanel_;
+    panel.x = kScreenW / 2;
+    panel.y = kScreenH / 2;
+    fields(panel).origy = panel.y;
+    game_.get<keysound>().plank();
+    auto backdrop = panel.newRect(-100, -100, 600, 880);
+    backdrop->fill = {0, 0, 0, 1};
+    backdrop->alpha = 0.7;
+    panel.newImage("skins/optionsback.png", 300, 450);
+    panel.newText(
+        {.text = status_.levelmodelabel + " Level-" + std::to_string(status_.levelid) + " completed",
+         .y = -180,
+         .face = face,
+         .size = 28,
+         .align = engine::TextAlign::Center,
+         .color = {1, 1, 0, 1}});
+    scoreline_ = panel.newText({.text = config_.comma_value(status_.score),
+                                .y = -155,
+                                .face = face,
+                                .size = 25,
+                                .align = engine::TextAlign::Center});
+    bonusy_ = -135;
+    bonustick_ = 0;
+    const std::uint64_t gen = generation_;
+    leveltimers_.add(engine_.timer(300, 6, [this, gen](engine::TimerEvent&) {
+        if (current(gen)) tickbonus();
+    }));
+    config_.popdown(paneltransitions_, endpanel_);
+}
+
+void level::tickbonus() {
+    const LevelStatus& s = status_;
+    switch (++bonustick_) {
+        case 1:
+            if (!rolltimer_.running()) {
+                const std::uint64_t gen = generation_;
+                rolltimer_ = engine_.timer(variant_->rollMs, 0, [this, gen](engine::TimerEvent&) {
+                    if (current(gen)) rollscore();
+                });
+            }
+            if (s.hasscorecap)
+                addbonusline("Reached " + config_.comma_value(currentlevel_.scorecap) + " pts.", 1000);
+            break;
+        case 2:
+            if (s.jellynumber > 0)
+                addbonusline("Dark pulp X " + std::to_string(s.jellynumber), 250LL * s.jellynumber);
+            break;
+        case 3:
+            if (const auto cats = static_cast<std::int64_t>(currentlevel_.record->ing.size()); cats > 0)
+                addbonusline("Candy cane X " + std::to_string(cats), 300 * cats);
+            break;
+        case 4:
+            if (s.hastimer)
+                addbonusline("Time left X " + config_.FormatTime(currentlevel_.expires),
+                             100LL * currentlevel_.expires);
+            break;
+        case 5:
+            if (s.hasmovesleft)
+                addbonusline("Moves left X " + std::to_string(currentlevel_.movesleft),
+                             150LL * currentlevel_.movesleft);
+            break;
+        case 6:
+            showratebanner();
+            finishcompletion();
+            break;
+        default:
+            break;
+    }
+}
+
+void level::addbonusline(const std::string& text, std::int64_t points) {
+    bonusy_ += 27;
+    status_.scorebuffer += points;
+    game_.get<keysound>().coin();
+    const std::vector<std::string> fonts = config_.getfont();
+    const std::string face = fonts.size() >= 4 ? fonts[3] : std::string();
+    Random& random = game_.random();
+    auto line = endpanel_->newGroup();
+    auto plate = line->newImage("skins/bonuspanel.png", 260, 25);
+    plate->fill = {static_cast<float>(random.random(255) / 255.0),
+                   static_cast<float>(random.random(255) / 255.0),
+                   static_cast<float>(random.random(255) / 255.0), 1};
+    plate->alpha = 0.5;
+    auto words = line->newText({.text = text, .x = -100, .face = face, .size = 16});
+    words->anchorX = 0;
+    auto plus =
+        line->newText({.text = "+ " + config_.comma_value(points), .x = 60, .face = face, .size = 16});
+    plus->anchorX = 0;
+    line->x = 0;
+    line->y = bonusy_;
+    engine::TransitionParams grow = to(200);
+    grow.xScale = grow.yScale = 1.2;
+    tween(line, grow, [this, line] {
+        engine::TransitionParams back = to(200);
+        back.xScale = back.yScale = 1;
+        tween(line, back);
+    });
+}
+
+void level::showratebanner() {
+    const AppConfig& app = config_.getAppConfig();
+    if (app.nagevery <= 0 || app.levelstarts % app.nagevery != 0 || app.showratelink != "T") return;
+    const std::vector<std::string> fonts = config_.getfont();
+    Random& random = game_.random();
+    auto banner = endpanel_->newGroup();
+    auto bar = banner->newRect(0, 0, 265, 25);
+    const engine::Color from{static_cast<float>(random.random(100) / 100.0),
+                             static_cast<float>(random.random(100) / 100.0),
+                             static_cast<float>(random.random(100) / 100.0), 1};
+    bar->setGradient({from, {1, 1, 1, 1}, engine::GradientDirection::LeftToRight});
+    bar->strokeColor = {1, 1, 1, 1};
+    bar->strokeWidth = 2;
+    bar->alpha = 0.8;
+    banner->newEmbossedText({.text = "Review and Rate " + app.title + " !",
+                             .face = fonts.size() >= 4 ? fonts[3] : std::string(),
+                             .size = 16,
+                             .align = engine::TextAlign::Center,
+                             .color = {0, 0, 0, 1}});
+    banner->x = 0;
+    banner->y = bonusy_ + 50;
+    ObjectFields& f = fields(*banner);
+    f.id = "review";
+    f.isbutton = true;
+    banner->setTouchListener(pressbutton_);
+}
+
+void level::finishcompletion() {
+    status_.scorebuffer += 100;
+    status_.endwatchscore = true;
+    config_.UpdateLevelCompletion(status_.levelmode, status_.levelid, status_.scorebuffer);
+
+    const bool next = config_.HasNextLevel(std::to_string(status_.levelid)).has_value();
+    double x = -122;
+    for (const auto& [id, image] :
+         {std::pair{"home", "skins/homebtn.png"}, std::pair{"level", "skins/btnlevel.png"},
+          std::pair{"restart", "skins/btnrestart.png"}}) {
+        endbutton(id, image, x, 193);
+        x += 50;
+    }
+    if (next) {
+        endbutton("nextlevel", "skins/btnnext.png", x, 193);
+        x += 50;
+    }
+    endbutton("fb", "skins/fblike.png", x, 193);
+    endbutton("insta", "skins/insta.png", x + 50, 193);
+
+    MenuHooks& hooks = game_.get<MenuHooks>();
+    if (hooks.askShowInEndlevelChoose()) {
+        if (engine::DisplayHandle tile = hooks.buildTile(*endpanel_, 0, 118, pressbutton_))
+            config_.popdot(paneltransitions_, tile);
+    }
+}
+
+// ---- Buttons
+
+void level::leavelevel(engine::DisplayHandle target) {
+    if (engine::DisplayHandle dim = hudlayer_->child(1)) dim->isVisible = false;
+    if (endpanel_->numChildren() > 0)
+        if (engine::DisplayHandle backdrop = endpanel_->child(1)) backdrop->isVisible = false;
+    engine::TransitionParams up = to(300);
+    up.y = -600;
+    tween(boardgroup_, up);
+    for (const auto& group : {endpanel_, settingsbutton_}) {
+        engine::TransitionParams down = to(300);
+        down.y = 800;
+        tween(group, down);
+    }
+    engine::TransitionParams down = to(300);
+    down.y = 800;
+    tween(hudlayer_, down, [target] {
+        if (!target) return;
+        // The action ends the level this animation belongs to, so it is taken out of the button first.
+        const ActionObject action = fields(*target).exec;
+        action.run();
+    });
+}
+
+void level::openlink(const std::string& page, const std::string& browser, const std::string& offline) {
+    openExternalLink(game_, {.url = page, .fallback = browser, .offline = offline});
+}
+
+bool level::pressbutton(engine::TouchEvent& event) {
+    engine::DisplayHandle target = event.target;
+    if (!target) return true;
+    if (event.phase == engine::TouchPhase::Began) {
+        engine_.setFocus(target);
+        target->xScale = target->yScale = 1.2;
+        return true;
+    }
+    if (event.phase == engine::TouchPhase::Moved) return true;
+    engine_.setFocus({});
+    target->xScale = target->yScale = 1;
+    if (event.phase == engine::TouchPhase::Cancelled) return true;
+
+    ObjectFields& f = fields(*target);
+    keysound& sound = game_.get<keysound>();
+    const AppConfig& app = config_.getAppConfig();
+    const std::string mode = status_.levelmode;
+    const int id = status_.levelid;
+    if (f.id == "objective_close") {
+        sound.playEffect(variant_->pressSound);
+        // Cleared at once, so a second touch during the panel's exit does nothing.
+        f.id.clear();
+        closeobjectives(*target);
+    } else if (f.id == "settings") {
+        if (settingsbutton_->alpha > 0.5 && status_.status == "playing") {
+            sound.playEffect(variant_->pressSound);
+            openoptions();
+        }
+    } else if (f.id == "promote" || f.id == "closepromote") {
+        f.exec.run();
+    } else if (f.id == "fb") {
+        openlink(app.fbpage, app.fbpagebrowser,
+                 "Internet connectivity is required to go to App's FaceBook Page");
+    } else if (f.id == "insta") {
+        openlink(app.ipage, app.ipagebrowser,
+                 "Internet connectivity is required to go to App's Instagram Page");
+    } else if (f.id == "review") {
+        sound.select();
+        openExternalLink(game_, {.url = app.rateurl,
+                                 .offline = "Internet connectivity is required to Rate and Review App",
+                                 .rating = true});
+    } else if (f.id == "restart" || f.id == "nextlevel" || f.id == "level" || f.id == "home") {
+        sound.select();
+        Game& game = game_;
+        if (f.id == "restart") {
+            f.exec = ActionObject([&game, mode, id] { game.get<level>().jumpstart(mode, id); });
+        } else if (f.id == "nextlevel") {
+            f.exec = ActionObject([&game, mode, id] { game.get<level>().jumpstart(mode, id + 1); });
+        } else if (f.id == "level") {
+            f.exec = ActionObject([&game] {
+                game.get<level>().free();
+                game.get<choosemain>().show();
+            });
+        } else {
+            f.exec = ActionObject([&game] {
+                game.get<level>().free();
+                game.get<mainscreen>().show();
+            });
+        }
+        // The buttons leave with the panel: a second tap meanwhile does nothing.
+        for (const auto& child : endpanel_->children())
+            if (const ObjectFields* cf = findFields(*child); cf && cf->isbutton) child->clearTouchListener();
+        leavelevel(target);
+    }
+    return true;
+}
+
+}  // namespace wf

@@ -1,0 +1,434 @@
+// The turn on a headless board: swaps undone or counted, the cascade that settles with every live cell
+// filled and nothing holding the board, specials made by runs of four and five and by crossings and fired in
+// a chain, the score roller, and the level's two ends with their panels and buttons. Virtual time only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/gameconfig.hpp"
+#include "level/boardpiece.hpp"
+#include "level/candyrules.hpp"
+#include "level/goalrules.hpp"
+#include "screens/shown.hpp"
+#include "tests/level/scenefixture.hpp"
+
+namespace wf {
+namespace {
+
+class LevelTurnTest : public LevelSceneTest {
+  protected:
+    const BoardCells& cells() { return board().cells(); }
+    const LevelStatus& status() { return board().getlevelstatus(); }
+    int cellAt(int column, int row) { return cells().grid.cellAt(column, row); }
+
+    // Every plain candy gets a kind from a pattern in which no swap can make a run: along a row the kinds
+    // step by one, up a column by two.
+    void layQuietBoard() {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const int c = cells().grid.columnOf(cell), r = cells().grid.rowOf(cell);
+            board().setcandy(cell, kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)]);
+        }
+    }
+    void put(int column, int row, char kind, char special = specials::none,
+             const std::string& direction = {}) {
+        ASSERT_TRUE(board().setcandy(cellAt(column, row), kind, special, direction)) << column << "," << row;
+    }
+    void swipeCell(int cell, SwipeDirection direction) {
+        const engine::Point p = at(cell);
+        const double d = 25;
+        switch (direction) {
+            case SwipeDirection::left:
+                return swipe(p.x, p.y, p.x - d, p.y);
+            case SwipeDirection::right:
+                return swipe(p.x, p.y, p.x + d, p.y);
+            case SwipeDirection::up:
+                return swipe(p.x, p.y, p.x, p.y - d);
+            case SwipeDirection::down:
+                return swipe(p.x, p.y, p.x, p.y + d);
+        }
+    }
+    // Runs virtual time until the turn has settled: nothing holds the board, no swap, refill or match is
+    // pending. False when that takes more than `limitMs`.
+    bool settle(double limitMs = 20000) {
+        for (double t = 0; t < limitMs; t += 100) {
+            advance(100);
+            const LevelStatus& s = status();
+            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0)
+                return true;
+        }
+        return false;
+    }
+    // Every live cell holds a piece and a kind, and the cell's kind is its piece's.
+    void expectBoardFilled() {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const BoardCell& c = cells()[cell];
+            if (c.isBlackhole) continue;
+            SCOPED_TRACE(cell);
+            auto piece = board().pieceAt(cell);
+            ASSERT_TRUE(piece);
+            EXPECT_NE(c.ctypeid, kinds::none);
+            EXPECT_EQ(piecefields(*piece).ctypeid, c.ctypeid);
+            EXPECT_EQ(piecefields(*piece).index, cell);
+        }
+    }
+    // A swipe that makes a run of three, found on a copy of the cells; nothing when none.
+    std::optional<std::pair<int, SwipeDirection>> findSwap() {
+        const BoardGrid& g = cells().grid;
+        for (int cell = 1; cell <= g.count(); ++cell) {
+            for (SwipeDirection d : {SwipeDirection::right, SwipeDirection::up}) {
+                if (!canSwipe(cells()[cell], d)) continue;
+                const int other = partnerCell(g, cell, d);
+                if (!kinds::isCandy(cells()[cell].ctypeid) || !kinds::isCandy(cells()[other].ctypeid))
+                    continue;
+                BoardCells copy = cells();
+                std::swap(copy[cell].ctypeid, copy[other].ctypeid);
+                if (firstrunofthree(copy) != 0) return std::pair{cell, d};
+            }
+        }
+        return std::nullopt;
+    }
+    // Plays matching swaps until the level has ended, at most `moves` of them.
+    void playOut(int moves) {
+        for (int n = 0; n < moves && status().status == "playing"; ++n) {
+            const auto swap = findSwap();
+            if (!swap) {
+                advance(6000);  // the no-move search reshuffles the board
+                continue;
+            }
+            swipeCell(swap->first, swap->second);
+            ASSERT_TRUE(settle());
+        }
+    }
+    // The panel's texts in drawing order, those of its bonus lines included.
+    std::vector<std::string> panelTexts() {
+        std::vector<std::string> out;
+        const std::function<void(engine::Group&)> walk = [&](engine::Group& group) {
+            for (int i = 1; i <= group.numChildren(); ++i) {
+                engine::DisplayHandle child = group.child(i);
+                if (auto text = child.as<engine::Text>()) out.push_back(text->text());
+                if (auto inner = child.as<engine::Group>()) walk(*inner);
+            }
+        };
+        walk(*board().endpanel());
+        return out;
+    }
+    engine::DisplayHandle panelButton(const std::string& id) {
+        for (int i = 1; i <= board().endpanel()->numChildren(); ++i) {
+            engine::DisplayHandle child = board().endpanel()->child(i);
+            if (const ObjectFields* f = findFields(*child); f && f->isbutton && f->id == id) return child;
+        }
+        return {};
+    }
+    void tapButton(const std::string& id) {
+        engine::DisplayHandle button = panelButton(id);
+        ASSERT_TRUE(button) << id;
+        const engine::Point p = button->localToContent();
+        tapAt(p.x, p.y);
+    }
+};
+
+TEST_F(LevelTurnTest, ASwapWithoutARunGoesBackAndCostsNoMove) {
+    startAndPlay("3", 5);  // thirty moves
+    layQuietBoard();
+    const int a = cellAt(4, 2), b = cellAt(5, 2);
+    const char ka = cells()[a].ctypeid, kb = cells()[b].ctypeid;
+    auto pa = board().pieceAt(a);
+    swipeCell(a, SwipeDirection::right);
+    advance(170);  // the exchange has settled: the cells hold each other's candies
+    EXPECT_EQ(cells()[a].ctypeid, kb);
+    EXPECT_EQ(cells()[b].ctypeid, ka);
+    EXPECT_EQ(board().pieceAt(b), pa);
+    EXPECT_TRUE(status().swapping);
+    advance(200);  // and the swap back
+    EXPECT_EQ(cells()[a].ctypeid, ka);
+    EXPECT_EQ(cells()[b].ctypeid, kb);
+    EXPECT_EQ(board().pieceAt(a), pa);
+    EXPECT_EQ(piecefields(*pa).index, a);
+    EXPECT_FALSE(status().swapping);
+    EXPECT_EQ(status().moves, 0);
+    EXPECT_EQ(board().currentlevel().movesleft, 30);
+    EXPECT_EQ(boxValue(HudBox::movesleft), "30");
+    EXPECT_EQ(status().scorebuffer, 0);
+}
+
+TEST_F(LevelTurnTest, AMatchingSwapCountsAMoveAndTheCascadeSettlesWithTheBoardFull) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    // Row 2: "c c _ c" from column 3; the candy at column 6 moves left into the gap.
+    put(3, 2, 'a');
+    put(4, 2, 'a');
+    put(6, 2, 'a');
+    swipeCell(cellAt(6, 2), SwipeDirection::left);
+    advance(170);
+    EXPECT_EQ(status().moves, 1);
+    EXPECT_EQ(board().currentlevel().movesleft, 29);
+    EXPECT_EQ(boxValue(HudBox::movesleft), "29");
+    EXPECT_GE(status().scorebuffer, 150);
+    EXPECT_GT(status().animationcount, 0);  // the three removals hold the board
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(status().animationcount, 0);
+    EXPECT_EQ(firstrunofthree(cells()), 0);
+    expectBoardFilled();
+    EXPECT_EQ(status().score, status().scorebuffer);
+    EXPECT_EQ(boxValue(HudBox::score), game_->get<gameconfig>().comma_value(status().scorebuffer));
+    EXPECT_EQ(status().status, "playing");
+}
+
+TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> as;  // column, row of the kind 'a' candies
+        int column, row;                      // the cell swiped
+        SwipeDirection direction;
+        char special;
+        const char* direction_;  // the linecandy's axis
+    };
+    const Case cases[] = {
+        // Column 5 rows 1, 2 and 4 plus the candy swiped left from column 6 into row 3.
+        {"a vertical run of four made by a horizontal swipe",
+         {{5, 1}, {5, 2}, {5, 4}, {6, 3}},
+         6,
+         3,
+         SwipeDirection::left,
+         specials::linecandy,
+         "horizontal"},
+        // Row 3 columns 3, 4, 6 plus the candy swiped down from row 4 into column 5.
+        {"a horizontal run of four made by a vertical swipe",
+         {{3, 3}, {4, 3}, {6, 3}, {5, 4}},
+         5,
+         4,
+         SwipeDirection::down,
+         specials::linecandy,
+         "vertical"},
+        {"a run of five",
+         {{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 4}},
+         5,
+         4,
+         SwipeDirection::down,
+         specials::dracula,
+         "vertical"},
+        // An L: row 3 columns 3 and 4, column 5 rows 1 and 2, the corner filled from column 6.
+        {"two runs crossing",
+         {{3, 3}, {4, 3}, {5, 1}, {5, 2}, {6, 3}},
+         6,
+         3,
+         SwipeDirection::left,
+         specials::wrappercandy,
+         "horizontal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAndPlay("3", 5);
+        layQuietBoard();
+        for (const auto& [column, row] : c.as)
+            put(column, row, 'a');
+        const int target = partnerCell(cells().grid, cellAt(c.column, c.row), c.direction);
+        swipeCell(cellAt(c.column, c.row), c.direction);
+        advance(170);
+        EXPECT_EQ(cells()[target].special, c.special);
+        ASSERT_TRUE(board().pieceAt(target));
+        const PieceFields& p = piecefields(*board().pieceAt(target));
+        EXPECT_EQ(p.special, c.special);
+        EXPECT_EQ(p.direction, c.direction_);
+        EXPECT_GE(status().scorebuffer, 1000 + 50 * static_cast<int>(c.as.size() - 1));
+        ASSERT_TRUE(settle());
+        expectBoardFilled();
+    }
+}
+
+TEST_F(LevelTurnTest, SpecialsHitInARunFireInAChain) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    // Row 2: a horizontal linecandy inside the new run; row 3 further along holds a vertical one that the
+    // row clear reaches, and its column clear reaches a wrappercandy at the top of column 8.
+    put(3, 2, 'a', specials::linecandy, "horizontal");
+    put(4, 2, 'a');
+    put(6, 2, 'a');
+    put(8, 2, 'c', specials::linecandy, "vertical");
+    put(8, 9, 'd', specials::wrappercandy);
+    swipeCell(cellAt(6, 2), SwipeDirection::left);
+    advance(170);
+    const MarkMap& marks = board().markmap();
+    // The row clear marked the whole of row 2 (the holes of its corners apart) and the column clear column 8.
+    for (int column = 3; column <= 7; ++column)
+        EXPECT_EQ(markof(marks, cellAt(column, 2)), "x") << column;
+    for (int row = 2; row <= 10; ++row) {
+        const int cell = cellAt(8, row);
+        if (row == 9) continue;
+        EXPECT_TRUE(ismarked(markof(marks, cell)) || markof(marks, cell).empty()) << row;
+    }
+    // The wrappercandy blasted once and waits, spent, for the next pass.
+    EXPECT_EQ(cells()[cellAt(8, 9)].special, specials::wrapperblasted);
+    EXPECT_EQ(markof(marks, cellAt(7, 9)), "x");
+    EXPECT_GE(status().cascaders, 4);  // the run's line and the three specials
+    EXPECT_GE(status().scorebuffer, 3000);
+    ASSERT_TRUE(settle());
+    // The spent wrappercandy went in the next pass.
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        EXPECT_NE(cells()[cell].special, specials::wrapperblasted) << cell;
+    expectBoardFilled();
+}
+
+TEST(ScoreRoller, ClosesTheGapInStepsOfFortyPercent) {
+    std::int64_t score = 0;
+    std::vector<std::int64_t> steps;
+    while (score < 1000) {
+        const std::int64_t next = rollstep(score, 1000);
+        steps.push_back(next - score);
+        score = next;
+    }
+    EXPECT_EQ(steps, (std::vector<std::int64_t>{400, 240, 144, 87, 52, 31, 19, 11, 7, 4, 2, 2, 1}));
+    EXPECT_EQ(rollstep(41, 42), 42);
+    EXPECT_EQ(rollstep(42, 42), 42);
+}
+
+TEST(VoiceChoice, ByReasonStatusBannerAndCascaders) {
+    struct Case {
+        const char* reason;
+        const char* status;
+        const char* banner;
+        int cascaders;
+        const char* group;
+    };
+    const Case cases[] = {
+        {"reshuffle", "reshuffling", "off", 0, "reshuffle"},
+        {"", "completed", "off", 9, "outtro"},
+        {"", "playing", "on", 2, ""},
+        {"", "playing", "on", 4, "one"},
+        {"", "playing", "on", 7, "two"},
+        {"", "playing", "off", 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " " + std::to_string(c.cascaders));
+        EXPECT_EQ(voicegroup(c.reason, c.status, c.banner, c.cascaders), c.group);
+    }
+}
+
+TEST(GoalCheck, EveryGoalMustBeMetAndTheBoardMustKeepALiveCell) {
+    BoardCells board(BoardGrid{3, 2});
+    GoalBoard b{&board, std::vector<int>(6, 0), std::vector<bool>(6, false), std::vector<bool>(6, false)};
+    GoalState state;
+    EXPECT_TRUE(countgoals(b, state).won);
+    EXPECT_TRUE(countgoals(b, state).livecell);
+
+    GoalState score = state;
+    score.hasscorecap = true;
+    score.scorecap = 5000;
+    score.scorebuffer = 4999;
+    EXPECT_FALSE(countgoals(b, score).won);
+    score.scorebuffer = 5000;
+    EXPECT_TRUE(countgoals(b, score).won);
+
+    GoalBoard pulp = b;
+    pulp.crate[2] = true;
+    pulp.pulp[4] = 2;
+    EXPECT_EQ(countgoals(pulp, state).pulp, 6);  // a crate counts four units
+    EXPECT_FALSE(countgoals(pulp, state).won);
+
+    GoalBoard flask = b;
+    flask.eggflask[0] = true;
+    EXPECT_EQ(countgoals(flask, state).candies, 1);
+
+    BoardCells slimed = board;
+    slimed[3].isfrozen = 1;
+    GoalBoard s = b;
+    s.cells = &slimed;
+    GoalState frozen = state;
+    frozen.frozencount = 1;
+    EXPECT_FALSE(countgoals(s, frozen).won);
+    EXPECT_TRUE(countgoals(s, state).won);  // once the count is 0 the goal is met
+
+    for (int cell = 1; cell <= 6; ++cell)
+        makeblackhole(board, cell);
+    EXPECT_FALSE(countgoals(b, state).livecell);
+}
+
+TEST_F(LevelTurnTest, ALevelRunOutOfMovesEndsLostWithTheGameOverPanel) {
+    startAndPlay("3", 5);
+    playOut(40);
+    ASSERT_EQ(status().status, "gameover");
+    EXPECT_EQ(board().currentlevel().movesleft, 0);
+    EXPECT_EQ(status().moves, 30);
+    const std::vector<std::string> texts = panelTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "You ran out of swaps.");
+    EXPECT_EQ(texts[1], "Medium Level - 5");
+    for (const char* id : {"home", "level", "restart", "fb", "insta"})
+        EXPECT_TRUE(panelButton(id)) << id;
+    // Nothing was saved.
+    const LevelMenuStats stats = game_->get<gameconfig>().openLevelMenuStats();
+    EXPECT_EQ(stats.progress("3", 5).score, 0);
+
+    advance(500);
+    tapButton("restart");
+    advance(400);
+    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().levelid, 5);
+    EXPECT_EQ(board().currentlevel().movesleft, 30);
+}
+
+TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
+    startAndPlay("3", 1);  // a score of 10,000 and no limits
+    playOut(200);
+    ASSERT_EQ(status().status, "completed");
+    EXPECT_EQ(game_->get<gameconfig>().getAppConfig().levelstarts, 1);
+    advance(2800 + 700 + 6 * 300 + 1000);  // the tilt and spins, the panel, the six ticks, the roll
+    const std::vector<std::string> texts = panelTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Medium Level-1 completed");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Reached 10,000 pts."), 1);
+    EXPECT_TRUE(status().endwatchscore);
+    EXPECT_EQ(status().score, status().scorebuffer);
+    EXPECT_EQ(texts[1], game_->get<gameconfig>().comma_value(status().scorebuffer) + " points.");
+    for (const char* id : {"home", "level", "restart", "nextlevel", "fb", "insta"})
+        EXPECT_TRUE(panelButton(id)) << id;
+
+    // Saved once: the kept copy from before the save still shows the level unplayed.
+    const LevelMenuStats stats = game_->get<gameconfig>().openLevelMenuStats();
+    EXPECT_EQ(stats.progress("3", 1).score, static_cast<double>(status().scorebuffer));
+    EXPECT_EQ(stats.progress("3", 2).unlocked, "T");
+    const std::filesystem::path bak =
+        std::filesystem::path(game_->get<gameconfig>().documentsPath("levels.json").string() + ".bak");
+    if (std::filesystem::exists(bak)) {
+        std::ifstream in(bak);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const engine::Json kept = engine::Json::parse(text, nullptr, false);
+        ASSERT_TRUE(kept.is_object());
+        EXPECT_EQ(kept["3"]["1"]["score"], 0);
+    }
+    advance(10000);
+    EXPECT_EQ(status().status, "completed");
+
+    tapButton("nextlevel");
+    advance(400);
+    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().levelid, 2);
+}
+
+TEST_F(LevelTurnTest, TheEndPanelsLeadHomeAndToTheModeChooser) {
+    struct Case {
+        const char* button;
+        const char* screen;
+    };
+    for (const Case c : {Case{"home", "mainscreen"}, Case{"level", "choosemain"}}) {
+        SCOPED_TRACE(c.button);
+        startAndPlay("3", 5);
+        playOut(40);
+        ASSERT_EQ(status().status, "gameover");
+        advance(500);
+        tapButton(c.button);
+        EXPECT_EQ(status().status, "gameover");  // the panel leaves first
+        advance(400);
+        EXPECT_EQ(status().status, "");
+        EXPECT_TRUE(game_->get<ShownScreens>().contains(c.screen));
+        EXPECT_FALSE(game_->get<ShownScreens>().contains("level"));
+    }
+}
+
+}  // namespace
+}  // namespace wf
