@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "legacy/olddesign.hpp"
-#include "level/levelpicture.hpp"
 
 namespace wf {
 
@@ -63,20 +62,7 @@ namespace {
 
 OldLevelRecord buildRecord(TableRevision revision, int number, const olddesign::Design& design) {
     const std::string where = std::string(moduleName(revision)) + " level " + std::to_string(number);
-    LevelRecord drawn;
-    drawn.id = std::to_string(number);
-    if (design.board == nullptr) throw std::logic_error(where + " has no board picture");
-    if (std::string error = readLevelPicture(design.board, drawn); !error.empty())
-        throw std::logic_error(where + ": " + error);
-    if (drawn.parrot.present()) {
-        drawn.parrot.skips = design.owlSkips;
-        drawn.parrot.excluded = design.owlExcluded;
-        drawn.parrot.included = design.owlIncluded;
-    }
-    if (drawn.pest.present()) drawn.pest = {drawn.pest.cell, design.pestHits, design.pestSeconds};
-    if (drawn.crawler.present())
-        drawn.crawler = {drawn.crawler.cell, design.crawlerHits, design.crawlerSeconds,
-                         design.crawlerExcluded};
+    const LevelRecord drawn = buildDesignedRecord(where, number, design);
 
     OldLevelRecord r;
     r.id = drawn.id;

@@ -4,28 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "level/levelpicture.hpp"
+#include "level/leveldesign.hpp"
 
 namespace wf {
 
 namespace {
-
-// One designed level: its board picture (symbols in level/levelpicture.hpp) and what a picture cannot show.
-struct LevelDesign {
-    const char* board = nullptr;
-    int movesleft = -1;
-    int expires = -1;
-    int scorecap = -1;
-    int owlSkips = -1;
-    std::vector<int> owlExcluded{};
-    std::vector<int> owlIncluded{};
-    int egg = 0;
-    int pestHits = 0;
-    int pestSeconds = 0;
-    int crawlerHits = 0;
-    int crawlerSeconds = 0;
-    std::vector<int> crawlerExcluded{};
-};
 
 // Cell number of a column (from the left) and row (from the bottom) on the 9 by 11 board.
 constexpr int at(int column, int row) {
@@ -943,40 +926,14 @@ std::vector<LevelDesign> designs() {
 }
 // clang-format on
 
-LevelRecord buildRecord(int number, const LevelDesign& design) {
-    LevelRecord record;
-    record.id = std::to_string(number);
-    if (design.board == nullptr) throw std::logic_error("level " + record.id + " has no board picture");
-    if (std::string error = readLevelPicture(design.board, record); !error.empty())
-        throw std::logic_error("level " + record.id + ": " + error);
-    if (record.parrot.start > 0) {
-        record.parrot.skips = design.owlSkips;
-        record.parrot.excluded = design.owlExcluded;
-        record.parrot.included = design.owlIncluded;
-    }
-    record.egg = design.egg;
-    if (record.pest.cell > 0) {
-        record.pest.hits = design.pestHits;
-        record.pest.seconds = design.pestSeconds;
-    }
-    if (record.crawler.cell > 0) {
-        record.crawler.hits = design.crawlerHits;
-        record.crawler.seconds = design.crawlerSeconds;
-        record.crawler.excluded = design.crawlerExcluded;
-    }
-    record.movesleft = design.movesleft;
-    record.expires = design.expires;
-    record.scorecap = design.scorecap;
-    return record;
-}
-
 }  // namespace
 
 levels::levels(Game&) {
     const std::vector<LevelDesign> all = designs();
     records_.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        records_.push_back(buildRecord(static_cast<int>(i) + 1, all[i]));
+        records_.push_back(
+            buildDesignedRecord("level " + std::to_string(i + 1), static_cast<int>(i) + 1, all[i]));
 }
 
 const LevelRecord* levels::at(int number) const {
