@@ -56,4 +56,16 @@ inline ObjectFields* findFields(const engine::DisplayObject& object) {
     return object.findData<ObjectFields>();
 }
 
+// Pauses (or resumes) the animator timer that each child of a group carries in `lightuptimer`.
+inline void toggleLightupTimers(const engine::Group& group, bool resume) {
+    for (const auto& child : group.children()) {
+        const ObjectFields* f = findFields(*child);
+        if (!f) continue;
+        if (resume)
+            f->lightuptimer.resume();
+        else
+            f->lightuptimer.pause();
+    }
+}
+
 }  // namespace wf

@@ -155,15 +155,7 @@ void scanim::popTitleLogo(const std::string& direction, int) {
 }
 
 void scanim::toggleanimators(const std::string& state) {
-    if (!layers_[Logo]) return;
-    for (const auto& child : layers_[Logo]->children()) {
-        const auto* f = findFields(*child);
-        if (!f) continue;
-        if (state == "on")
-            f->lightuptimer.resume();
-        else
-            f->lightuptimer.pause();
-    }
+    if (layers_[Logo]) toggleLightupTimers(*layers_[Logo], state == "on");
 }
 
 }  // namespace wf
