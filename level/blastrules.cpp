@@ -59,4 +59,27 @@ std::vector<int> getarea(const BoardGrid& grid, int cell) {
     return out;
 }
 
+Combo combokind(const BoardCell& s, const BoardCell& t) {
+    const char a = s.special, b = t.special;
+    const auto pair = [&](char x, char y) { return (a == x && b == y) || (a == y && b == x); };
+    using namespace specials;
+    if (pair(linecandy, linecandy)) return Combo::lines;
+    const std::pair<char, char> crossings[] = {
+        {linecandy, wrappercandy}, {linecandy, boneframe},       {linecandy, chargedpiece},
+        {wrappercandy, boneframe}, {wrappercandy, chargedpiece}, {boneframe, chargedpiece},
+        {boneframe, dracula},      {chargedpiece, dracula},
+    };
+    for (const auto& [x, y] : crossings)
+        if (pair(x, y)) return Combo::crossing;
+    if (pair(wrappercandy, wrappercandy)) return Combo::area;
+    if (pair(dracula, dracula)) return Combo::board;
+    if (pair(dracula, linecandy)) return Combo::kindlines;
+    if (pair(dracula, wrappercandy)) return Combo::kindwraps;
+    if (a != dracula && b != dracula) return Combo::none;
+    const auto blocked = [](const BoardCell& c) {
+        return c.eng != '\0' || c.ismystery != '\0' || c.iskeyhole != '\0' || c.isorb != '\0';
+    };
+    return blocked(s) || blocked(t) ? Combo::none : Combo::kind;
+}
+
 }  // namespace wf

@@ -4,6 +4,7 @@
 // marks what they name.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "level/boardmodel.hpp"
@@ -19,7 +20,7 @@ bool canclearline(const BoardCell& cell, char piecekind);
 // One neighbour of a blast and the exit its piece takes.
 struct BlastTarget {
     int cell = 0;
-    const char* outtype = "";
+    std::string_view outtype;
     bool operator==(const BlastTarget& o) const = default;
 };
 // The neighbours on the board in blast order: left, up-left, down-left, right, up-right, down-right, up,
@@ -33,5 +34,14 @@ std::vector<int> columncells(const BoardGrid& grid, int cell);
 // The 7x7 area around a cell, clipped at the board: the centre row's cells (the centre, then 1 to 3 columns
 // left, then 1 to 3 right), each followed by the cells 1 to 3 rows below and 1 to 3 above it.
 std::vector<int> getarea(const BoardGrid& grid, int cell);
+
+// What two swapped pieces make together, read from the cells' specials: two linecandies clear a row and a
+// column; a linecandy, wrappercandy, boneframe or chargedpiece with another of those (two boneframes or two
+// chargedpieces apart), or a boneframe or chargedpiece with a Dracula, clear three rows and three columns;
+// two wrappercandies the 7x7 area; two Draculas the board; a Dracula with a linecandy or wrappercandy turns
+// every candy of the partner's kind into one, and with any other piece clears that kind, unless a cat, a
+// flask, the keyhole or an orb stands in either cell.
+enum class Combo { none, lines, crossing, area, board, kindlines, kindwraps, kind };
+Combo combokind(const BoardCell& s, const BoardCell& t);
 
 }  // namespace wf

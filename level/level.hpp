@@ -23,6 +23,7 @@
 #include "engine/core/timer.hpp"
 #include "engine/net/json.hpp"
 #include "level/animationcounter.hpp"
+#include "level/blastrules.hpp"
 #include "level/boardmodel.hpp"
 #include "level/goalrules.hpp"
 #include "level/levelstate.hpp"
@@ -190,6 +191,10 @@ class level {
     void finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::Group> b, bool test);
     void countmove();
     bool docombo(int s, int t);
+    void combokindsweep(int d, int partner, char kind, Combo combo, const std::string& direction);
+    void spindracula(int d, double ms, std::function<void()> then);
+    void cleanlightning(double ms);
+    void combinationpass(double ms);
     bool findmatches(bool combination);
     std::vector<char> piecekinds() const;
     void hitobstacles();

@@ -195,13 +195,6 @@ void level::countmove() {
     game_.get<keysound>().timebeat();
 }
 
-bool level::docombo(int s, int t) {
-    // Two specials swapped together come with their combinations; until then every pair is a normal move.
-    (void)s;
-    (void)t;
-    return false;
-}
-
 // ---- The match pass
 
 bool level::findmatches(bool combination) {
@@ -408,14 +401,16 @@ void level::hitobstacle(int cell) {
                     bat, back, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
             },
             [this, hold] { giveback(hold); });
-    } else if (!c.isimmune && c.isworm == 1) {
-        c.isworm = 0;
-        fx.animateworm(piece, boardconfig_);
-    } else if (!c.isimmune && c.isicing != '\0' && !p.isimmune) {
-        p.outtype = "sweeping";
-        sound.broom();
-        status_.scorebuffer += 100;
-        p.isimmune = true;
+    } else if (!c.isimmune) {
+        if (c.isworm == 1) {
+            c.isworm = 0;
+            fx.animateworm(piece, boardconfig_);
+        } else if (c.isicing != '\0' && !p.isimmune) {
+            p.outtype = "sweeping";
+            sound.broom();
+            status_.scorebuffer += 100;
+            p.isimmune = true;
+        }
     } else {
         markmap_[cell] = "";
     }

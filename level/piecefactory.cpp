@@ -403,7 +403,7 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
                        c.iscrawler == 0 && !c.isBlackhole;
     if (!plain || !pieceAt(cell)) return false;
     config_.groupClean(pieceAt(cell));
-    c.ctypeid = kind;
+    c.ctypeid = special == specials::dracula ? kinds::dracula : kind;
     c.special = special;
     auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, special, true);
     setpiece(cell, piece);

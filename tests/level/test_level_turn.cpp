@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/gameconfig.hpp"
+#include "level/blastrules.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
@@ -271,6 +272,78 @@ TEST_F(LevelTurnTest, SpecialsHitInARunFireInAChain) {
     // The spent wrappercandy went in the next pass.
     for (int cell = 1; cell <= cells().count(); ++cell)
         EXPECT_NE(cells()[cell].special, specials::wrapperblasted) << cell;
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, TwoLinecandiesClearTheRowAndColumnAtOnce) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(5, 3, 'a', specials::linecandy, "horizontal");
+    put(6, 3, 'b', specials::linecandy, "vertical");
+    swipeCell(cellAt(5, 3), SwipeDirection::right);
+    advance(170);
+    const MarkMap& marks = board().markmap();
+    for (int column = 1; column <= 9; ++column)
+        EXPECT_EQ(markof(marks, cellAt(column, 3)), "x") << column;
+    for (int row = 2; row <= 11; ++row) {
+        // The crates of the middle stand in column 6 at rows 5 to 7: the clear passes over them, and only
+        // those beside a cleared cell are hit.
+        EXPECT_EQ(markof(marks, cellAt(6, row)), row == 6 ? "" : "x") << row;
+    }
+    EXPECT_EQ(status().moves, 1);
+    EXPECT_GE(status().scorebuffer, 2000 + 50 * 15);
+    ASSERT_TRUE(settle());
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, TwoWrappercandiesImplodeTheAreaHalfASecondLater) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(5, 3, 'a', specials::wrappercandy);
+    put(6, 3, 'b', specials::wrappercandy);
+    const int s = cellAt(5, 3);
+    swipeCell(s, SwipeDirection::right);
+    advance(170);
+    EXPECT_EQ(status().moves, 1);
+    EXPECT_TRUE(status().swapping);
+    EXPECT_TRUE(board().markmap().empty() || markof(board().markmap(), s) == "x");
+    advance(520);
+    // Every cell of the area but the holes, the crates of the middle included, is marked.
+    int area = 0;
+    for (int cell : getarea(cells().grid, s)) {
+        if (cells()[cell].isBlackhole) continue;
+        ++area;
+        EXPECT_EQ(markof(board().markmap(), cell), "x") << cell;
+    }
+    EXPECT_EQ(area, 7 * 6 - 2);  // columns 2 to 8, rows 1 to 6, less the two holes of row 1
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(status().swapping);
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, ADraculaSwappedWithACandyTakesEveryCandyOfItsKind) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(5, 3, 'a', specials::dracula);
+    const int partner = cellAt(6, 3);
+    const char kind = cells()[partner].ctypeid;
+    std::vector<int> ofKind;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        if (cells()[cell].ctypeid == kind) ofKind.push_back(cell);
+    ASSERT_GT(ofKind.size(), 5u);
+    swipeCell(cellAt(5, 3), SwipeDirection::right);
+    advance(170);
+    EXPECT_EQ(status().moves, 1);
+    advance(300 + 300 + 500);     // the Dracula's spin, then the pass
+    const int dracula = partner;  // the Dracula moved into the partner's cell
+    for (int cell : ofKind) {
+        // The partner moved into the Dracula's old cell.
+        const int now = cell == partner ? cellAt(5, 3) : cell;
+        EXPECT_EQ(markof(board().markmap(), now), "x") << cell;
+    }
+    EXPECT_EQ(cells()[dracula].special, specials::none);  // the Dracula went at once, with its burst
+    ASSERT_TRUE(settle());
+    EXPECT_GE(status().scorebuffer, 1000 + 50 * static_cast<int>(ofKind.size()));
     expectBoardFilled();
 }
 
