@@ -108,6 +108,8 @@ class level {
     const CurrentLevel& currentlevel() const { return currentlevel_; }
     const std::optional<LevelMove>& lastmove() const { return lastmove_; }
     engine::TimerHandle boardTick() const { return ticktimer_; }
+    engine::TimerHandle hintTimer() const { return hinttimer_; }
+    const std::vector<int>& hintcells() const { return hintcells_; }
     engine::TimerHandle levelClock() const { return clocktimer_; }
     engine::Handle<engine::Group> objectivepanel() const { return objectivepanel_; }
     engine::Handle<engine::Group> hudbox(HudBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
@@ -182,6 +184,8 @@ class level {
     void startplay();
     void countdown();
     void starthint();
+    void findhint();
+    void pulsehint(int cell);
     bool pressbutton(engine::TouchEvent& event);
     bool touchcandy(engine::TouchEvent& event);
     void startmove(engine::DisplayObject& piece, SwipeDirection direction);

@@ -11,6 +11,7 @@
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
 #include "level/goalrules.hpp"
+#include "level/hintsearch.hpp"
 #include "level/hud.hpp"
 #include "level/level.hpp"
 #include "screens/choosemain.hpp"
@@ -231,14 +232,48 @@ void level::rollscore() {
     if (scoreline_) scoreline_->setText(config_.comma_value(s.score) + " points.");
 }
 
+// ---- Hints
+
 void level::starthint() {
-    // The search for a possible move and its pulse come with the hints; the delay is armed as they will arm
-    // it, and re-armed while the board is held.
     if (status_.status != "playing") return;
     hinttimer_.cancel();
     const std::uint64_t gen = generation_;
     hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
-        if (current(gen) && !isidle()) starthint();
+        if (current(gen)) findhint();
+    });
+}
+
+void level::findhint() {
+    if (status_.status == "gameover") return;
+    // A held board arms the delay again, and the search still runs now.
+    if (!isidle()) starthint();
+    hintcells_.clear();
+    if (const std::optional<Hint> hint = wf::findhint(cells_)) {
+        hintcells_ = hint->cells;
+        pulsehint(hint->cell);
+    } else {
+        shuffleboard();
+    }
+}
+
+void level::pulsehint(int cell) {
+    hintcells_.push_back(cell);
+    for (int c : hintcells_)
+        if (auto piece = pieceAt(c)) piece->toFront();
+    pulsetimer_.cancel();
+    if (config_.getAppConfig().hintstate != "on") return;
+    // One scale shared by the pulsing pieces, moved once per piece at every tick.
+    auto scale = std::make_shared<double>(1.0);
+    auto growing = std::make_shared<bool>(true);
+    const std::uint64_t gen = generation_;
+    pulsetimer_ = engine_.timer(50, 0, [this, gen, scale, growing](engine::TimerEvent&) {
+        if (!current(gen)) return;
+        for (int c : hintcells_) {
+            *scale += *growing ? 0.02 : -0.02;
+            if (*growing && *scale >= 1.5) *growing = false;
+            if (!*growing && *scale <= 1) *growing = true;
+            if (auto piece = pieceAt(c)) piece->xScale = piece->yScale = *scale;
+        }
     });
 }
 

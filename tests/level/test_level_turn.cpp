@@ -15,6 +15,7 @@
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
+#include "level/hintsearch.hpp"
 #include "screens/shown.hpp"
 #include "tests/level/scenefixture.hpp"
 
@@ -345,6 +346,74 @@ TEST_F(LevelTurnTest, ADraculaSwappedWithACandyTakesEveryCandyOfItsKind) {
     ASSERT_TRUE(settle());
     EXPECT_GE(status().scorebuffer, 1000 + 50 * static_cast<int>(ofKind.size()));
     expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, TheHintPulsesThePiecesOfAPossibleMoveUntilTheMove) {
+    for (const char* hints : {"on", "off"}) {
+        SCOPED_TRACE(hints);
+        game_->get<gameconfig>().getAppConfig().hintstate = hints;
+        startAndPlay("3", 5);
+        layQuietBoard();
+        put(3, 2, 'a');
+        put(4, 2, 'a');
+        put(6, 2, 'a');
+        advance(5000);  // the hint delay from the start of play has run out
+        const std::optional<Hint> hint = findhint(cells());
+        ASSERT_TRUE(hint);
+        std::vector<int> pulsing = hint->cells;
+        pulsing.push_back(hint->cell);
+        EXPECT_EQ(board().hintcells(), pulsing);
+        advance(300);
+        const double scale = board().pieceAt(hint->cell)->xScale;
+        if (std::string(hints) == "on")
+            EXPECT_GT(scale, 1.05);
+        else
+            EXPECT_EQ(scale, 1);
+        swipeCell(cellAt(6, 2), SwipeDirection::left);
+        // The move stops the pulse and sets the pulsed pieces back.
+        for (int cell : pulsing) {
+            if (cell != cellAt(6, 2) && cell != cellAt(5, 2)) {
+                EXPECT_EQ(board().pieceAt(cell)->xScale, 1) << cell;
+            }
+        }
+        ASSERT_TRUE(settle());
+    }
+}
+
+TEST_F(LevelTurnTest, ABoardWithoutMovesIsReshuffledAfterTheHintDelay) {
+    game_->get<gameconfig>().getAppConfig().hintstate = "off";
+    startAndPlay("3", 5);
+    layQuietBoard();
+    std::vector<char> before;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        before.push_back(cells()[cell].ctypeid);
+    bool reshuffling = false;
+    for (int t = 0; t < 6000 && !reshuffling; t += 50) {
+        advance(50);
+        reshuffling = status().status == "reshuffling";
+    }
+    ASSERT_TRUE(reshuffling);
+    swipeCell(cellAt(4, 2), SwipeDirection::right);  // refused while the board is redrawn
+    EXPECT_FALSE(board().lastmove());
+    advance(1100);
+    EXPECT_EQ(status().status, "playing");
+    EXPECT_EQ(status().animationcount, 0);
+    EXPECT_TRUE(board().hintTimer().running());
+    int changed = 0;
+    for (int cell = 1; cell <= cells().count(); ++cell) {
+        changed += cells()[cell].ctypeid != before[static_cast<std::size_t>(cell - 1)];
+        // Crates and holes keep their place.
+        if (before[static_cast<std::size_t>(cell - 1)] == kinds::blocker) {
+            EXPECT_EQ(cells()[cell].ctypeid, kinds::blocker);
+        }
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(firstrunofthree(cells()), 0);
+    expectBoardFilled();
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        if (auto piece = board().pieceAt(cell)) {
+            EXPECT_EQ(piece->xScale, 1) << cell;
+        }
 }
 
 TEST(ScoreRoller, ClosesTheGapInStepsOfFortyPercent) {
