@@ -985,15 +985,81 @@ void level::collectkey() {
     // then a collected key counts nothing, so no completion is owed for it.
 }
 
-void level::passorbkey(engine::Handle<engine::Group> piece) {
-    (void)piece;
-    // The lightning that charges the next orb comes with the orbs; the count of orbs left is kept now so the
-    // Orb goal reads the board.
-    int orbs = 0;
+void level::passorbkey(engine::Handle<engine::Group> key) {
+    std::vector<int> orbs;
     for (int cell = 1; cell <= cells_.count(); ++cell)
-        if (const PieceFields* p = pf(cell); p && p->isorb != '\0') ++orbs;
-    status_.orbcount = orbs;
+        if (const PieceFields* p = pf(cell); p && p->isorb != '\0') orbs.push_back(cell);
+    status_.orbcount = static_cast<int>(orbs.size());
     updateorbbox();
+    // The last orb key is gone: the Orb goal is met.
+    if (orbs.empty() || !key) return;
+
+    animate& fx = game_.get<animate>();
+    Random& random = game_.random();
+    const int cell = orbs[static_cast<std::size_t>(random.random(static_cast<int>(orbs.size())) - 1)];
+    const int left = static_cast<int>(orbs.size());
+    auto target = pieceAt(cell);
+    const engine::Point from = key->localToContent();
+    auto flyer = engine_.stage().newImage("movingimg/orb.png", boardconfig_.width, boardconfig_.height);
+    flyer->x = from.x;
+    flyer->y = from.y;
+    flyer->xScale = flyer->yScale = 0.1;
+    flyer->fill = {1, 1, 1, 1};
+    fx.dolightning(lightninglayer_, key, target, "point", lightningtimers_, boardconfig_, pulplayer_,
+                   candylayer_);
+    target->toFront();
+    AnimationHold hold = addanimation();
+    auto cut = [this, hold, flyer] {
+        giveback(hold);
+        if (flyer) flyer->removeSelf();
+    };
+    engine::TransitionParams charge = to(500);
+    charge.xScale = charge.yScale = 1.5;
+    charge.rotation = 760;
+    engine::TransitionParams spin = to(500);
+    spin.xScale = spin.yScale = 1;
+    spin.rotation = 760;
+    tween(flyer, spin);
+    if (fx.canlightning("point")) {
+        game_.get<keysound>().tesla2();
+        // This clean-up belongs to no list: a move start must not leave the bolt standing.
+        const std::uint64_t gen = generation_;
+        engine_.timer(500, 1, [this, gen](engine::TimerEvent&) {
+            if (!current(gen)) return;
+            config_.groupClean(lightninglayer_);
+            lightninglayer_ = engine_.stage().newGroup();
+        });
+    }
+    tween(
+        target, charge,
+        [this, cell, left, hold, flyer, cut] {
+            game_.get<animate>().showParticle(pieceAt(cell), "berry");
+            resetcell(cell);
+            makeorbkey(cell, left);
+            auto fresh = pieceAt(cell);
+            fresh->xScale = fresh->yScale = 0.01;
+            const engine::Point at = fresh->localToContent();
+            engine::TransitionParams fly = to(500);
+            fly.rotation = 360;
+            fly.x = at.x;
+            fly.y = at.y;
+            fly.easing = engine::Easing::InOutBack;
+            tween(flyer, fly);
+            engine::TransitionParams grow = to(500);
+            grow.xScale = grow.yScale = 1.5;
+            tween(
+                fresh, grow,
+                [this, fresh, hold, flyer] {
+                    if (flyer) flyer->removeSelf();
+                    game_.get<keysound>().staticoff();
+                    engine::TransitionParams settle = to(200);
+                    settle.xScale = settle.yScale = 1;
+                    tween(
+                        fresh, settle, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
+                },
+                cut);
+        },
+        cut);
 }
 
 void level::moveowl() {

@@ -416,6 +416,30 @@ TEST_F(LevelTurnTest, ABoardWithoutMovesIsReshuffledAfterTheHintDelay) {
         }
 }
 
+TEST_F(LevelTurnTest, ACollectedOrbKeyChargesOneOfTheOrbsLeft) {
+    startAndPlay("3", 13);  // four orbs and the orb key in the middle of row 6
+    layQuietBoard();
+    const int key = cellAt(5, 6);
+    ASSERT_EQ(cells()[key].isorbkey, '1');
+    EXPECT_EQ(status().orbcount, 5);
+    const char kind = cells()[key].ctypeid;
+    put(6, 6, kind);
+    put(8, 6, kind);
+    swipeCell(cellAt(8, 6), SwipeDirection::left);
+    ASSERT_TRUE(settle());
+    int keys = 0, orbs = 0;
+    for (int cell = 1; cell <= cells().count(); ++cell) {
+        keys += cells()[cell].isorbkey != '\0';
+        orbs += cells()[cell].isorb != '\0';
+    }
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(orbs, 3);
+    EXPECT_EQ(status().orbcount, 4);
+    EXPECT_EQ(boxValue(HudBox::orb), "1 / 5");
+    EXPECT_GE(status().scorebuffer, 200 + 3 * 50);
+    expectBoardFilled();
+}
+
 TEST(ScoreRoller, ClosesTheGapInStepsOfFortyPercent) {
     std::int64_t score = 0;
     std::vector<std::int64_t> steps;
