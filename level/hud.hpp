@@ -51,6 +51,11 @@ std::string clocktext(int seconds);
 void fillhudbox(engine::Group& box, HudBox which, const std::string& value, const BoardVariant& variant,
                 const std::vector<std::string>& fonts);
 
+// What a goal box keeps besides its children: `checked` while its goal is ticked off.
+struct HudBoxFields {
+    bool checked = false;
+};
+
 // The value text of a filled box (its second child), or nullptr.
 engine::Text* hudvalue(engine::Group& box);
 

@@ -127,11 +127,9 @@ void level::boxtext(HudBox box, const std::string& text) {
 
 void level::tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value) {
     if (!box || box->numChildren() < 2) return;
-    ObjectFields& f = fields(*box);
-    // The box's ticked state lives in its `type` field: "checked" while ticked.
-    const bool checked = f.type == "checked";
+    bool& checked = box->data<HudBoxFields>().checked;
     if (target <= value && !checked) {
-        f.type = "checked";
+        checked = true;
         if (engine::DisplayHandle image = box->child(1)) image->fill = {1, 1, 0, 1};
         if (engine::DisplayHandle text = box->child(2)) text->fill = {1, 1, 0, 1};
         auto tick = box->newImage("skins/checked.png", 20, 15);
@@ -140,7 +138,7 @@ void level::tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std
         game_.get<animate>().putstars(box, "", 50);
         game_.get<keysound>().checked();
     } else if (target > value && checked) {
-        f.type.clear();
+        checked = false;
         if (engine::DisplayHandle image = box->child(1)) image->fill = {1, 1, 1, 1};
         if (engine::DisplayHandle text = box->child(2)) text->fill = {1, 1, 1, 1};
         for (int i = box->numChildren(); i >= 1; --i) {

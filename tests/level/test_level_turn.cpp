@@ -16,6 +16,7 @@
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
 #include "level/hintsearch.hpp"
+#include "level/hud.hpp"
 #include "screens/shown.hpp"
 #include "tests/level/scenefixture.hpp"
 
@@ -543,6 +544,11 @@ TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
     playOut(200);
     ASSERT_EQ(status().status, "completed");
     EXPECT_EQ(game_->get<gameconfig>().getAppConfig().levelstarts, 1);
+    // The Score Cap box was ticked once, by the points earned, with one tick image however often it rolled.
+    auto cap = board().hudbox(HudBox::scorecap);
+    EXPECT_TRUE(cap->data<HudBoxFields>().checked);
+    EXPECT_EQ(cap->numChildren(), 5);
+    EXPECT_EQ(cap->child(1)->fill, (engine::Color{1, 1, 0, 1}));
     advance(2800 + 700 + 6 * 300 + 1000);  // the tilt and spins, the panel, the six ticks, the roll
     const std::vector<std::string> texts = panelTexts();
     ASSERT_FALSE(texts.empty());
