@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
-          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3)
+          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3
+          fonts-dejavu-core)
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
              fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
