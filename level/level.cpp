@@ -148,6 +148,7 @@ void level::free() {
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
     pendingswap_ = nullptr;
+    hintcells_.clear();
     scoreline_ = {};
     bonustick_ = 0;
     lastmove_.reset();

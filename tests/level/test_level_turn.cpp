@@ -89,6 +89,9 @@ class LevelTurnTest : public LevelSceneTest {
                 if (!kinds::isCandy(cells()[cell].ctypeid) || !kinds::isCandy(cells()[other].ctypeid))
                     continue;
                 BoardCells copy = cells();
+                // Slime and the keyhole join no run, whatever kind their cell keeps.
+                for (int n = 1; n <= copy.count(); ++n)
+                    if (copy[n].isfrozen != 0 || copy[n].iskeyhole != '\0') copy[n].ctypeid = kinds::blocker;
                 std::swap(copy[cell].ctypeid, copy[other].ctypeid);
                 if (firstrunofthree(copy) != 0) return std::pair{cell, d};
             }
@@ -542,6 +545,9 @@ TEST_F(LevelTurnTest, ALevelRunOutOfMovesEndsLostWithTheGameOverPanel) {
 TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
     startAndPlay("3", 1);  // a score of 10,000 and no limits
     playOut(200);
+    // The encore's pass comes 200 ms after the winning turn has settled.
+    for (int t = 0; t < 10000 && status().status == "encore"; t += 100)
+        advance(100);
     ASSERT_EQ(status().status, "completed");
     EXPECT_EQ(game_->get<gameconfig>().getAppConfig().levelstarts, 1);
     // The Score Cap box was ticked once, by the points earned, with one tick image however often it rolled.
