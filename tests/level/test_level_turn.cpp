@@ -79,6 +79,32 @@ class LevelTurnTest : public LevelSceneTest {
             EXPECT_EQ(piecefields(*piece).index, cell);
         }
     }
+    bool plain(int cell) {
+        if (!cells().grid.onBoard(cell)) return false;
+        const BoardCell& c = cells()[cell];
+        return kinds::isCandy(c.ctypeid) && c.islock == '\0' && c.isfrozen == 0 && c.ismystery == '\0' &&
+               c.iskey == '\0' && c.iskeyhole == '\0' && c.isbear == '\0' && c.isegg == '\0' &&
+               c.isparrot == '\0' && c.isorbkey == '\0' && c.ispest == 0 && c.iscrawler == 0;
+    }
+    // Makes the next swipe complete a column run of `kind` from `cell` up: the cell above gets the kind, and
+    // so does the candy right of the cell two above, which is then swiped left into the run. `cell` itself
+    // gets the kind when it is plain (a netted candy keeps its own). Returns the cell to swipe, 0 when the
+    // cells there cannot take it.
+    int prepareColumnRun(int cell, char kind) {
+        const BoardGrid& g = cells().grid;
+        if (g.rowOf(cell) + 2 > g.rows || g.columnOf(cell) == g.columns) return 0;
+        const int above = cell + 1, top = cell + 2, from = top + g.rows;
+        if (!plain(above) || !plain(top) || !plain(from) || !cells()[from].canswipe_left) return 0;
+        if (plain(cell)) board().setcandy(cell, kind);
+        board().setcandy(above, kind);
+        board().setcandy(from, kind);
+        return from;
+    }
+    int pulpAt(int cell) {
+        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
+        return pulp ? pulp->child(1)->data<PulpFields>().set : -1;
+    }
+
     // A swipe that makes a run of three, found on a copy of the cells; nothing when none.
     std::optional<std::pair<int, SwipeDirection>> findSwap() {
         const BoardGrid& g = cells().grid;
@@ -441,6 +467,92 @@ TEST_F(LevelTurnTest, ACollectedOrbKeyChargesOneOfTheOrbsLeft) {
     EXPECT_EQ(status().orbcount, 4);
     EXPECT_EQ(boxValue(HudBox::orb), "1 / 5");
     EXPECT_GE(status().scorebuffer, 200 + 3 * 50);
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, AMatchedNetFliesOffAndItsCandyStays) {
+    startAndPlay("3", 6);
+    layQuietBoard();
+    int net = 0, swiped = 0;
+    for (int cell = 1; cell <= cells().count() && !swiped; ++cell)
+        if (cells()[cell].islock != '\0' && (swiped = prepareColumnRun(cell, cells()[cell].ctypeid)))
+            net = cell;
+    ASSERT_NE(swiped, 0);
+    const char kind = cells()[net].ctypeid;
+    auto piece = board().pieceAt(net);
+    swipeCell(swiped, SwipeDirection::left);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cells()[net].islock, '\0');
+    EXPECT_EQ(cells()[net].ctypeid, kind);
+    EXPECT_EQ(board().pieceAt(net), piece);  // the same candy, free again
+    EXPECT_TRUE(fields(*piece).hasbutton);
+    EXPECT_EQ(piecefields(*piece).outtype, "");
+    EXPECT_GE(status().scorebuffer, 150 + 2 * 50);
+    EXPECT_EQ(status().netcount, 1);
+    EXPECT_EQ(boxValue(HudBox::net), "1 / " + std::to_string(board().currentlevel().netnumber));
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, ACrateBesideAMatchLeavesThreeLayersOfPulp) {
+    startAndPlay("3", 5);  // eight crates, four pulp units each
+    layQuietBoard();
+    EXPECT_EQ(status().jellynumber, 32);
+    int crate = 0, swiped = 0;
+    for (int cell = 1; cell <= cells().count() && !swiped; ++cell) {
+        const int left = cells().grid.left(cell);
+        if (cells()[cell].istwirl != '\0' && left && (swiped = prepareColumnRun(left, 'a'))) crate = cell;
+    }
+    ASSERT_NE(swiped, 0);
+    std::vector<int> crates;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        if (cells()[cell].istwirl != '\0') crates.push_back(cell);
+    swipeCell(swiped, SwipeDirection::left);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cells()[crate].istwirl, '\0');
+    // Each crate beside the run went, leaving three of its four units of pulp.
+    int gone = 0;
+    for (int cell : crates) {
+        if (cells()[cell].istwirl != '\0') continue;
+        ++gone;
+        EXPECT_EQ(pulpAt(cell), 3) << cell;
+    }
+    EXPECT_GE(status().scorebuffer, 3 * 50 + gone * (50 + 500));  // the run, the crates, a layer each
+    EXPECT_EQ(status().jellycount, gone);
+    EXPECT_EQ(boxValue(HudBox::pulp), std::to_string(gone) + " / 32");
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, ABatBesideAMatchLosesOneStrengthAndStays) {
+    startAndPlay("3", 9);
+    layQuietBoard();
+    int bat = 0, swiped = 0;
+    for (int cell = 1; cell <= cells().count() && !swiped; ++cell) {
+        const int left = cells().grid.left(cell);
+        if (cells()[cell].isworm == 3 && left && (swiped = prepareColumnRun(left, 'a'))) bat = cell;
+    }
+    ASSERT_NE(swiped, 0);
+    swipeCell(swiped, SwipeDirection::left);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cells()[bat].isworm, 2);
+    EXPECT_EQ(cells()[bat].ctypeid, kinds::blocker);
+    expectBoardFilled();
+}
+
+TEST_F(LevelTurnTest, EveryRemovedPieceTakesALayerOfPulpFromItsCell) {
+    startAndPlay("3", 2);  // pulp of one to three layers inside a ring of slime
+    layQuietBoard();
+    int start = 0, swiped = 0;
+    for (int cell = 1; cell <= cells().count() && !swiped; ++cell)
+        if (pulpAt(cell) > 0 && pulpAt(cell + 1) > 0 && pulpAt(cell + 2) > 0 &&
+            (swiped = prepareColumnRun(cell, 'a')))
+            start = cell;
+    ASSERT_NE(swiped, 0);
+    const int before = pulpAt(start) + pulpAt(start + 1) + pulpAt(start + 2);
+    swipeCell(swiped, SwipeDirection::left);
+    advance(170);
+    EXPECT_EQ(pulpAt(start) + pulpAt(start + 1) + pulpAt(start + 2), before - 3);
+    EXPECT_GE(status().scorebuffer, 3 * 500 + 3 * 50);
+    ASSERT_TRUE(settle());
     expectBoardFilled();
 }
 
