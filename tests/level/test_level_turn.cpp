@@ -647,6 +647,17 @@ TEST_F(LevelTurnTest, ALevelRunOutOfMovesEndsLostWithTheGameOverPanel) {
     EXPECT_EQ(stats.progress("3", 5).score, 0);
 
     advance(500);
+    // Offline, the social buttons say so and leave the panel as it is.
+    tapButton("fb");
+    advance(100);
+    const engine::Json alert = platform_->state()["alert"];
+    ASSERT_TRUE(alert.is_object());
+    EXPECT_EQ(alert["title"], "Notification");
+    EXPECT_EQ(alert["message"], "Internet connectivity is required to go to App's FaceBook Page");
+    ASSERT_TRUE(platform_->alerts().press(1));
+    advance(100);
+    EXPECT_EQ(status().status, "gameover");
+
     tapButton("restart");
     advance(400);
     EXPECT_EQ(status().status, "playing");
