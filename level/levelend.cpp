@@ -56,6 +56,8 @@ GoalBoard level::goalboard() {
 
 void level::checkgoals() {
     LevelStatus& s = status_;
+    // A level ends once: a cascade that settles after the clock ran out, or after the win, judges nothing.
+    if (s.status == "gameover" || s.status == "completed") return;
     GoalState g;
     g.hasscorecap = s.hasscorecap;
     g.scorecap = currentlevel_.scorecap;
