@@ -293,6 +293,8 @@ void leveloptions::resume() {
         free();
         if (settings_) settings_->alpha = 1;
         level& board = game_.get<level>();
+        // A level that ended while the panel was open (a goal check still runs underneath) stays ended.
+        if (board.getlevelstatus().status != "options") return;
         board.getlevelstatus().status = "playing";
         board.resumetime();
     };

@@ -121,6 +121,21 @@ TEST_F(OverlaysTest, OptionsHoldTheLevelStillAndResumeGivesItBack) {
     EXPECT_EQ(controls("resume").size(), 1u);
 }
 
+TEST_F(OverlaysTest, ResumeNeverBringsAnEndedLevelBackToPlay) {
+    for (const char* ended : {"gameover", "completed"}) {
+        SCOPED_TRACE(ended);
+        playTimedLevel();
+        key("back");
+        ASSERT_EQ(status().status, "options");
+        // The end-of-turn goal check keeps running under the panel and may end the level meanwhile.
+        status().status = ended;
+        tap(control("resume"));
+        advance(400);
+        EXPECT_EQ(status().status, ended);
+        EXPECT_EQ(shown(), std::vector<std::string>{"level"});
+    }
+}
+
 struct SwitchCase {
     const char* id;
     std::string AppConfig::*state;
