@@ -211,6 +211,7 @@ class level {
     void removestage(engine::Handle<engine::Group> piece, AnimationHold hold, bool special);
     void removefinal(engine::Handle<engine::Group> piece, AnimationHold hold);
     void replacenow(engine::Handle<engine::Group> piece, AnimationHold hold);
+    void collectandclear(engine::Handle<engine::Group> piece, int cell);
     void hitpulp(int cell);
     void shadepulp(int cell);
     bool canblast(int cell);

@@ -833,6 +833,28 @@ void level::removestage(engine::Handle<engine::Group> piece, AnimationHold hold,
     }
 }
 
+// The last step of both removals: an eye ball or a hidden egg the piece carried goes to its box, and the
+// piece leaves the board.
+void level::collectandclear(engine::Handle<engine::Group> piece, int cell) {
+    PieceFields& p = piecefields(*piece);
+    animate& fx = game_.get<animate>();
+    if (p.isbear != '\0') {
+        p.isbear = '\0';
+        fx.monsterout(piece, boardconfig_);
+        status_.scorebuffer += 50;
+        updateeyeballbox();
+    }
+    if (p.isegg != '\0') {
+        p.isegg = '\0';
+        fx.eggout(piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
+        status_.scorebuffer += 100;
+        updatecandybox();
+    }
+    removeListener(*piece);
+    if (pieceAt(cell) == piece) setpiece(cell, {});
+    config_.groupClean(piece);
+}
+
 void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold) {
     PieceFields& p = piecefields(*piece);
     ObjectFields& f = fields(*piece);
@@ -876,21 +898,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             status_.scorebuffer += 100;
             updateowlbox();
         }
-        if (p.isbear != '\0') {
-            p.isbear = '\0';
-            fx.monsterout(piece, boardconfig_);
-            status_.scorebuffer += 50;
-            updateeyeballbox();
-        }
-        if (p.isegg != '\0') {
-            p.isegg = '\0';
-            fx.eggout(piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
-            status_.scorebuffer += 100;
-            updatecandybox();
-        }
-        removeListener(*piece);
-        if (pieceAt(cell) == piece) setpiece(cell, {});
-        config_.groupClean(piece);
+        collectandclear(piece, cell);
     } else if (freed) {
         // The candy under a freed net or slime stays and can be swiped again.
         piece->setTouchListener(touchcandy_);
@@ -960,21 +968,7 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
         p.iskey = '\0';
         collectkey();
     }
-    if (p.isbear != '\0') {
-        p.isbear = '\0';
-        fx.monsterout(piece, boardconfig_);
-        status_.scorebuffer += 50;
-        updateeyeballbox();
-    }
-    if (p.isegg != '\0') {
-        p.isegg = '\0';
-        fx.eggout(piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
-        status_.scorebuffer += 100;
-        updatecandybox();
-    }
-    removeListener(*piece);
-    if (pieceAt(cell) == piece) setpiece(cell, {});
-    config_.groupClean(piece);
+    collectandclear(piece, cell);
     giveback(hold);
 }
 
