@@ -883,7 +883,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             }
         }
         if (p.iskey != '\0') {
-            p.iskey = '\0';
+            p.iskey = c.iskey = '\0';
             collectkey();
         }
         if (p.isorbkey != '\0') {
@@ -892,7 +892,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             status_.scorebuffer += 200;
         }
         if (p.isparrot != '\0') {
-            p.isparrot = '\0';
+            p.isparrot = c.isparrot = '\0';
             --status_.parrotcount;
             fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
             status_.scorebuffer += 100;
@@ -959,14 +959,15 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
         passorbkey(piece);
         status_.scorebuffer += 100;
     }
+    // The cell loses the markers too: a new special takes it, and must not read as a key or the owl.
     if (p.isparrot != '\0') {
-        p.isparrot = '\0';
+        p.isparrot = cells_[cell].isparrot = '\0';
         --status_.parrotcount;
         fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
         updateowlbox();
     }
     if (p.iskey != '\0') {
-        p.iskey = '\0';
+        p.iskey = cells_[cell].iskey = '\0';
         collectkey();
     }
     collectandclear(piece, cell);
@@ -974,11 +975,6 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
 }
 
 // ---- What the removal hands on to the obstacles and creatures
-
-void level::collectkey() {
-    // The key's flight into the keyhole and the keyhole turning into a bone frame come with the keys. Until
-    // then a collected key counts nothing, so no completion is owed for it.
-}
 
 void level::passorbkey(engine::Handle<engine::Group> key) {
     std::vector<int> orbs;
@@ -1055,10 +1051,6 @@ void level::passorbkey(engine::Handle<engine::Group> key) {
                 cut);
         },
         cut);
-}
-
-void level::moveowl() {
-    // The owl's landing on a new cell comes with the owl; the turn ends without moving it.
 }
 
 void level::placenet(int cell) {

@@ -291,40 +291,6 @@ void level::placenets() {
     }
 }
 
-void level::placekeys() {
-    const KeySetup& keys = currentlevel_.record->key;
-    if (!keys.keyholes.empty()) {
-        const int cell = keys.keyholes.front();
-        BoardCell& c = cells_[cell];
-        // The cell keeps its candy's kind, given back when the keyhole opens; the piece joins no match.
-        c.iskeyhole = c.ctypeid;
-        if (auto piece = pieceAt(cell)) {
-            PieceFields& p = piecefields(*piece);
-            p.iskeyhole = c.ctypeid;
-            p.ctypeid = kinds::blocker;
-            status_.keyholeobj = piece;
-        }
-        attach(cell, "keyhole", "movingimg/keyhole.png", boardconfig_.width, boardconfig_.height);
-        untouchable(cell);
-        status_.keyholecount = 1;
-    }
-    for (int cell : keys.keys) {
-        cells_[cell].iskey = '1';
-        if (auto piece = pieceAt(cell)) piecefields(*piece).iskey = '1';
-        attach(cell, attachments::key, "movingimg/key2.png", boardconfig_.width, boardconfig_.height, 2);
-        ++status_.keycount;
-    }
-}
-
-void level::placeowl() {
-    const ParrotSetup& owl = currentlevel_.record->parrot;
-    if (!owl.present()) return;
-    cells_[owl.start].isparrot = '1';
-    if (auto piece = pieceAt(owl.start)) piecefields(*piece).isparrot = '1';
-    attach(owl.start, attachments::owl, "movingimg/parrotface4.png", boardconfig_.cwidth,
-           boardconfig_.cheight);
-}
-
 void level::placeorbs() {
     const OrbSetup& orbs = currentlevel_.record->orb;
     for (int cell : orbs.orbs) {
@@ -403,11 +369,14 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
     if (!cells_.grid.onBoard(cell) || !kinds::isCandy(kind)) return false;
     BoardCell& c = cells_[cell];
     const bool plain = kinds::isCandy(c.ctypeid) && c.eng == '\0' && c.istwirl == '\0' && c.isicing == '\0' &&
-                       c.isworm == 0 && c.islock == '\0' && c.ismystery == '\0' && c.iskey == '\0' &&
-                       c.iskeyhole == '\0' && c.isbear == '\0' && c.isegg == '\0' && c.isparrot == '\0' &&
-                       c.isorb == '\0' && c.isorbkey == '\0' && c.ispest == 0 && c.isfrozen == 0 &&
-                       c.iscrawler == 0 && !c.isBlackhole;
+                       c.isworm == 0 && c.islock == '\0' && c.ismystery == '\0' && c.iskeyhole == '\0' &&
+                       c.isbear == '\0' && c.isegg == '\0' && c.isorb == '\0' && c.isorbkey == '\0' &&
+                       c.ispest == 0 && c.isfrozen == 0 && c.iscrawler == 0 && !c.isBlackhole;
     if (!plain || !pieceAt(cell)) return false;
+    // A key or the owl stays on the cell's new candy.
+    const PieceFields& was = piecefields(*pieceAt(cell));
+    const bool keyed = was.iskey != '\0', owl = was.isparrot != '\0';
+    if ((keyed || owl) && special != specials::none) return false;
     config_.groupClean(pieceAt(cell));
     c.ctypeid = special == specials::dracula ? kinds::dracula : kind;
     c.special = special;
@@ -419,6 +388,14 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
     p.direction = direction;
     p.origx = cellX(cell);
     p.origy = cellY(cell);
+    if (keyed) {
+        --status_.keycount;
+        placekey(cell);
+    }
+    if (owl) {
+        markowl(cell);
+        attachment(*piece, attachments::owl)->isVisible = true;
+    }
     return true;
 }
 
