@@ -115,7 +115,14 @@ void level::showobjectives() {
     candylayer_->y -= 3;
 
     fields(*boardgroup_).origy = kScreenH / 2 + boardconfig_.ytopindent;
-    boardgroup_->anchorChildren = true;
+    // The board is centred on its position once, as it stands now, and never again: re-centring on the
+    // children's live bounds would shift every piece whenever new candies start above the board.
+    if (const engine::Bounds b = boardgroup_->childrenBounds(); !b.empty()) {
+        for (const auto& layer : {pulplayer_, candylayer_, toplayer_}) {
+            layer->x -= (b.xMin + b.xMax) / 2;
+            layer->y -= (b.yMin + b.yMax) / 2;
+        }
+    }
     boardgroup_->x = kScreenW / 2 - 5;
     boardgroup_->y = v.boardStartY;
 
