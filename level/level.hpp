@@ -300,6 +300,8 @@ class level {
     std::optional<LevelMove> lastmove_;
     // The touch-down point survives `free`: a release after a refused touch is judged against it.
     double touchx_ = 0, touchy_ = 0;
+    // The piece whose touch-down the board accepted; a release is judged only for that piece's touch.
+    engine::DisplayHandle touchpiece_;
     double releasex_ = 0, releasey_ = 0;
 
     engine::ListenerHandle keys_;

@@ -314,8 +314,13 @@ void level::countdown() {
 // ---- Buttons and pieces
 
 bool level::touchcandy(engine::TouchEvent& event) {
-    if (!isidle()) return true;
     engine::DisplayHandle target = event.target;
+    // A touch ends here either way: the next release belongs to a new touch-down, never to this one's point.
+    const bool ends =
+        event.phase == engine::TouchPhase::Ended || event.phase == engine::TouchPhase::Cancelled;
+    const bool accepted = touchpiece_ && touchpiece_ == target;
+    if (ends) touchpiece_ = {};
+    if (!isidle()) return true;
     const PieceFields* p = target ? findpiecefields(*target) : nullptr;
     if (!p || status_.gotmatch || status_.swapping || status_.cascading || status_.status != "playing")
         return true;
@@ -323,9 +328,10 @@ bool level::touchcandy(engine::TouchEvent& event) {
 
     if (event.phase == engine::TouchPhase::Began) {
         engine_.setFocus(target);
+        touchpiece_ = target;
         touchx_ = event.x;
         touchy_ = event.y;
-    } else if (event.phase == engine::TouchPhase::Ended) {
+    } else if (event.phase == engine::TouchPhase::Ended && accepted) {
         engine_.setFocus({});
         releasex_ = event.x;
         releasey_ = event.y;

@@ -168,6 +168,9 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         }
     }
     if (!test) {
+        // The swap went back: its cells are no longer the move's, or a later run through them would place
+        // its special by a move that never happened.
+        cells_[s].currentmove = cells_[t].currentmove = false;
         runpesttimer(true);
         runcrawlertimer(true);
         status_.swapcount = 0;

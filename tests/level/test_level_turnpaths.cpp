@@ -67,5 +67,97 @@ TEST_F(TurnPathsTest, TheBoardStaysWhereItWasPlacedWhileNewCandiesFallIn) {
     EXPECT_EQ(pulpCell(background)->localToContent().y, home.y);
 }
 
+TEST_F(TurnPathsTest, ASwapThatGoesBackLeavesNoMoveMarksForTheNextRun) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    const int a = cellAt(9, 3), b = cellAt(9, 4);
+    swipeCell(a, SwipeDirection::up);
+    advance(400);  // there and back
+    ASSERT_FALSE(status().swapping);
+    EXPECT_FALSE(cells()[a].currentmove);
+    EXPECT_FALSE(cells()[b].currentmove);
+
+    // A run of five through row 3, made by a move elsewhere in the row, leaves its Dracula at the moved cell.
+    for (const auto& [column, row] : {std::pair{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 4}})
+        put(column, row, 'a');
+    swipeCell(cellAt(5, 4), SwipeDirection::down);
+    advance(170);
+    EXPECT_EQ(cells()[cellAt(5, 3)].special, specials::dracula);
+    EXPECT_EQ(status().scorebuffer, 1000 + 4 * 50);
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(TurnPathsTest, AReleaseMovesNothingUnlessTheBoardTookItsTouchDown) {
+    struct Case {
+        const char* name;
+        int level;
+        bool fromNet;  // the swipe begins on a netted candy; otherwise above the board, on the HUD
+    };
+    for (const Case c : {Case{"from the HUD above the board", 5, false}, Case{"from a net", 6, true}}) {
+        SCOPED_TRACE(c.name);
+        startAndPlay("3", c.level);
+        layQuietBoard();
+        // Find a piece B whose left neighbour A is plain, and a start point that is no piece's.
+        int a = 0, b = 0;
+        engine::Point from{160, 20};
+        for (int cell = 1; cell <= cells().count() && !b; ++cell) {
+            const int right = cells().grid.right(cell);
+            if (!right || !plain(cell) || !plain(right) || !cells()[right].canswipe_right) continue;
+            if (c.fromNet) {
+                int net = 0;
+                for (int n = 1; n <= cells().count() && !net; ++n)
+                    if (cells()[n].islock != '\0') net = n;
+                ASSERT_NE(net, 0);
+                from = at(net);
+            }
+            a = cell;
+            b = right;
+        }
+        ASSERT_NE(b, 0);
+        // A tap on A is accepted and leaves its touch-down point behind; the swipe then begins on no piece of
+        // the board and ends on B, to the right of that old point.
+        const engine::Point pa = at(a), pb = at(b);
+        tapAt(pa.x, pa.y);
+        swipe(from.x, from.y, pb.x, pb.y);
+        advance(400);
+        EXPECT_FALSE(board().lastmove());
+        EXPECT_EQ(status().moves, 0);
+        EXPECT_EQ(board().pieceAt(b)->localToContent().x, pb.x);
+        // The board still takes a real swipe.
+        swipeCell(b, SwipeDirection::right);
+        EXPECT_TRUE(board().lastmove());
+        ASSERT_TRUE(settle());
+    }
+}
+
+TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
+    installMenus(*game_);
+    // Over the objective panel: a tap on the backdrop where the PLAY button lies underneath starts nothing.
+    ASSERT_TRUE(board().jumpstart("3", 16));  // a timed level
+    advance(600);
+    key("back");
+    advance(600);
+    ASSERT_EQ(status().status, "options");
+    tapAt(kPlayX, kPlayY);
+    advance(2500);
+    EXPECT_GT(board().objectivepanel()->numChildren(), 0);
+    EXPECT_FALSE(board().levelClock().running());
+    EXPECT_EQ(board().currentlevel().expires, 120);
+
+    // Over the board in play: a swipe through the backdrop makes no move.
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(3, 2, 'a');
+    put(4, 2, 'a');
+    put(6, 2, 'a');
+    key("back");
+    advance(600);
+    ASSERT_EQ(status().status, "options");
+    swipeCell(cellAt(6, 2), SwipeDirection::left);
+    advance(400);
+    EXPECT_FALSE(board().lastmove());
+    EXPECT_EQ(status().scorebuffer, 0);
+}
+
 }  // namespace
 }  // namespace wf
