@@ -184,6 +184,7 @@ class level {
     void startplay();
     void countdown();
     void starthint();
+    void armhint();  // the hint delay, whatever the status
     void findhint();
     void pulsehint(int cell);
     bool pressbutton(engine::TouchEvent& event);

@@ -235,7 +235,10 @@ void level::rollscore() {
 // ---- Hints
 
 void level::starthint() {
-    if (status_.status != "playing") return;
+    if (status_.status == "playing") armhint();
+}
+
+void level::armhint() {
     hinttimer_.cancel();
     const std::uint64_t gen = generation_;
     hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
@@ -251,8 +254,12 @@ void level::findhint() {
     if (const std::optional<Hint> hint = wf::findhint(cells_)) {
         hintcells_ = hint->cells;
         pulsehint(hint->cell);
-    } else {
+    } else if (status_.status == "playing") {
         shuffleboard();
+    } else if (status_.status == "options" || status_.status == "reshuffling") {
+        // A reshuffle under the options panel would end by setting "playing" under it; the search waits for
+        // play to come back instead.
+        armhint();
     }
 }
 

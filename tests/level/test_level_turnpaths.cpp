@@ -159,5 +159,32 @@ TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
     EXPECT_EQ(status().scorebuffer, 0);
 }
 
+TEST_F(TurnPathsTest, TheHintDelayReshufflesNothingUnderTheOptionsPanel) {
+    installMenus(*game_);
+    startAndPlay("3", 16);  // timed, so a frozen clock shows
+    layQuietBoard();        // and no move left: the hint search finds a dead board
+    std::vector<char> before;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        before.push_back(cells()[cell].ctypeid);
+    key("back");
+    advance(7000);  // the hint delay runs out under the panel
+    EXPECT_EQ(status().status, "options");
+    int changed = 0;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        changed += cells()[cell].ctypeid != before[static_cast<std::size_t>(cell - 1)];
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(board().hintTimer().running());  // armed again, for after the panel
+
+    const int expires = board().currentlevel().expires;
+    tapAt(kResumeX, kResumeY);
+    advance(400);
+    ASSERT_EQ(status().status, "playing");
+    advance(2000);
+    EXPECT_LT(board().currentlevel().expires, expires);  // the clock runs again
+    // The delay armed under the panel runs out in play, and the dead board is reshuffled then.
+    EXPECT_TRUE(frameUntil([&] { return status().status == "reshuffling"; }, 5000));
+    ASSERT_TRUE(frameUntil([&] { return status().status == "playing"; }, 2000));
+}
+
 }  // namespace
 }  // namespace wf
