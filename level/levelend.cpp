@@ -54,7 +54,7 @@ GoalBoard level::goalboard() {
     return b;
 }
 
-void level::checkgoals() {
+void level::checkgoals(bool settled) {
     LevelStatus& s = status_;
     // A level ends once: a cascade that settles after the clock ran out, or after the win, judges nothing.
     if (s.status == "gameover" || s.status == "completed") return;
@@ -85,8 +85,14 @@ void level::checkgoals() {
     s.eggcount = left.candies;
 
     if (left.won) {
+        // A win found while a pass still removes its cells waits for the end of the turn: the encore's own
+        // pass must start on a settled board, or it would count and score that pass's cells a second time
+        // and wait for settling events that never come.
+        if (!settled) return;
         stoptimers();
         s.status = "encore";
+        obstaclesheld_ = true;
+        runobstacletimers(false);
         // Every special left goes off before the level completes.
         bool marked = false;
         for (int cell = 1; cell <= cells_.count(); ++cell) {

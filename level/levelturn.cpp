@@ -929,7 +929,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             }
             sound.scrapeturn();
         }
-        if (status_.status == "playing") checkgoals();
+        if (status_.status == "playing") checkgoals(false);
     } else if (p.iscrawler > 1) {
         status_.scorebuffer += 150;
         --p.iscrawler;
@@ -941,7 +941,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             tween(overlay, turn);
         }
         sound.scrapeturn();
-        if (status_.status == "playing") checkgoals();
+        if (status_.status == "playing") checkgoals(false);
     }
     markmap_[cell] = "";
     giveback(hold);

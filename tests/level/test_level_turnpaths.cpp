@@ -186,5 +186,60 @@ TEST_F(TurnPathsTest, TheHintDelayReshufflesNothingUnderTheOptionsPanel) {
     ASSERT_TRUE(frameUntil([&] { return status().status == "playing"; }, 2000));
 }
 
+// Level 15 on Expert: the pest stands at column 5, row 6 and the dark pulp is the only goal. All pulp but one
+// layer under the cell two below the pest is taken away, so the move that runs through that cell and the pest
+// meets the goal when the pest is hit, in the middle of the pass, while a linecandy waits elsewhere.
+class WinInsideAPassTest : public TurnPathsTest {
+  protected:
+    void SetUp() override {
+        TurnPathsTest::SetUp();
+        game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+        startAndPlay("5", 15);
+        layQuietBoard();
+        pest_ = cellAt(5, 6);
+        ASSERT_GT(cells()[pest_].ispest, 1);
+        ASSERT_EQ(status().levelmode, "5");
+        ASSERT_FALSE(status().hasscorecap);
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            setPulp(cell, 0);
+        setPulp(cellAt(5, 4), 1);
+        const char kind = cells()[pest_].ctypeid;
+        put(5, 4, kind);
+        put(6, 5, kind);
+        put(2, 9, quietKind(2, 9), specials::linecandy, "vertical");
+    }
+    void move() { swipeCell(cellAt(6, 5), SwipeDirection::left); }
+    int pest_ = 0;
+};
+
+TEST_F(WinInsideAPassTest, TheEncoreWaitsForThePassAndFiresTheSpecialsLeft) {
+    move();
+    ASSERT_TRUE(frameUntil([&] { return status().status != "playing"; }, 10000));
+    // The win is acted on once the pass has settled: nothing of that pass is left to count.
+    EXPECT_EQ(status().status, "encore");
+    EXPECT_EQ(status().cascadecount, 0);
+    EXPECT_FALSE(status().gotmatch);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000))
+        << "cascadecount " << status().cascadecount << ", cascadedone " << status().cascadedone;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        EXPECT_EQ(cells()[cell].special, specials::none) << cell;
+}
+
+TEST_F(WinInsideAPassTest, TheObstacleCountdownsStandStillFromTheEncoreOn) {
+    // A countdown on the pest as its own rules would run it, counting its ticks.
+    int ticks = 0;
+    fields(*board().pieceAt(pest_)).pesttimer = engine().timer(100, 0, [&](engine::TimerEvent&) { ++ticks; });
+    advance(1000);
+    ASSERT_GT(ticks, 5);
+    move();
+    ASSERT_TRUE(frameUntil([&] { return status().status == "encore"; }, 10000))
+        << status().status << " " << status().moves << " " << ticks;
+    const int atEncore = ticks;
+    // The encore's passes and their refills go by, and the level completes.
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000));
+    advance(3000);
+    EXPECT_EQ(ticks, atEncore);
+}
+
 }  // namespace
 }  // namespace wf
