@@ -241,5 +241,45 @@ TEST_F(WinInsideAPassTest, TheObstacleCountdownsStandStillFromTheEncoreOn) {
     EXPECT_EQ(ticks, atEncore);
 }
 
+TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    startAndPlay("3", 1);  // a score goal of 10,000 and nothing else
+    layQuietBoard();
+    board().getlevelstatus().scorebuffer = 9900;  // one run short of the goal
+    put(3, 5, 'a');
+    put(4, 5, 'a');
+    put(6, 5, 'a');
+    swipeCell(cellAt(6, 5), SwipeDirection::left);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 10000));
+    ASSERT_TRUE(frameUntil([&] { return board().endpanel()->numChildren() > 0; }, 10000));
+    ASSERT_GT(candylayer().numChildren(), 50);
+    int unfinished = 0;
+    for (int i = 1; i <= candylayer().numChildren(); ++i) {
+        const engine::DisplayHandle piece = candylayer().child(i);
+        unfinished += piece->rotation != 720 || piece->xScale != 1;
+    }
+    EXPECT_EQ(unfinished, 0);
+}
+
+TEST_F(TurnPathsTest, TheGameOverPanelShowsThePointsEarnedThoughTheRollerFellShort) {
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    startAndPlay("3", 16);  // two minutes on the clock
+    ASSERT_TRUE(frameUntil([&] { return board().currentlevel().expires == 0; }, 125000));
+    // The last tick comes a second later; a run scored just before it is still rolling when it comes.
+    advance(750);
+    layQuietBoard();
+    put(3, 6, 'a');
+    put(4, 6, 'a');
+    put(6, 6, 'a');
+    swipeCell(cellAt(6, 6), SwipeDirection::left);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "gameover"; }, 1000));
+    ASSERT_LT(status().score, status().scorebuffer);
+    const std::string shown = "Score : " + game_->get<gameconfig>().comma_value(status().scorebuffer);
+    bool found = false;
+    for (int i = 1; i <= board().endpanel()->numChildren(); ++i)
+        if (auto text = board().endpanel()->child(i).as<engine::Text>()) found |= text->text() == shown;
+    EXPECT_TRUE(found) << shown;
+}
+
 }  // namespace
 }  // namespace wf
