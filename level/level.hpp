@@ -105,6 +105,8 @@ class level {
     const BoardCells& cells() const { return cells_; }
     // The piece shown in a cell (an empty handle off the board or between levels).
     engine::Handle<engine::Group> pieceAt(int cell) const;
+    // The pulp layers under a cell (4 under a crate that has been hit); 0 off the board or between levels.
+    int pulpAt(int cell) const;
     const CurrentLevel& currentlevel() const { return currentlevel_; }
     const std::optional<LevelMove>& lastmove() const { return lastmove_; }
     engine::TimerHandle boardTick() const { return ticktimer_; }
