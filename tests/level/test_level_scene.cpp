@@ -14,6 +14,7 @@
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
+#include "level/hud.hpp"
 #include "level/level.hpp"
 #include "level/levels.hpp"
 #include "screens/menuhooks.hpp"
@@ -316,6 +317,45 @@ TEST_F(LevelSceneTest, StateShowsTheStatusAndEveryCell) {
         slimed += cell["isfrozen"].get<int>();
     }
     EXPECT_EQ(slimed, 22);
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// The board is drawn above the HUD: where a value of the HUD's lowest row of boxes meets a live piece of the
+// board's top row, the piece hides it. Checked on the drawn objects of every level, in the mode with a time
+// limit and in the one without.
+TEST_F(LevelSceneTest, NoLevelHidesAHudValueUnderItsTopRow) {
+    for (const char* mode : {"1", "3"}) {
+        for (int id = 1; id <= game_->get<levels>().count(); ++id) {
+            SCOPED_TRACE(std::string("level ") + std::to_string(id) + " mode " + mode);
+            startAndPlay(mode, id);
+            const BoardCells& cells = board().cells();
+            int lowBoxes = 0;
+            for (int box = 0; box < kHudBoxCount; ++box) {
+                auto group = board().hudbox(static_cast<HudBox>(box));
+                if (!group || group->numChildren() < 2 || group->y < kHudLowRowY) continue;
+                ++lowBoxes;
+                const engine::Bounds value = group->child(2)->contentBounds();
+                for (int column = 1; column <= cells.grid.columns; ++column) {
+                    const int cell = cells.grid.cellAt(column, cells.grid.rows);
+                    if (cells[cell].isBlackhole) continue;
+                    const engine::Bounds piece = board().pieceAt(cell)->contentBounds();
+                    const bool meets = piece.xMin < value.xMax && value.xMin < piece.xMax &&
+                                       piece.yMin < value.yMax && value.yMin < piece.yMax;
+                    EXPECT_FALSE(meets) << "cell " << cell << " over box " << box;
+                }
+            }
+            // Level 2 in the medium mode fills the third row of two columns (Moves Left, Slime): the check
+            // must have looked at something.
+            if (id == 2 && std::string(mode) == "3") {
+                EXPECT_EQ(lowBoxes, 2);
+            }
+        }
+    }
 }
 
 }  // namespace
