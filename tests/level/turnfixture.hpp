@@ -1,6 +1,5 @@
-// The scene fixture with the tools of the turn tests: a quiet board on which no swap makes a run, candies
-// and specials put where a test needs them, runs prepared for the next swipe, swipes by cell, and virtual
-// time run until the turn has settled.
+// The turn tests' fixture: a level in play with a quiet board laid over it, candies put where a case needs
+// them, swipes by cell, and virtual time run until the turn has settled.
 #pragma once
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/hintsearch.hpp"
+#include "level/hud.hpp"
 #include "level/swipe.hpp"
 #include "tests/level/scenefixture.hpp"
 
