@@ -2,6 +2,7 @@
 // that stands in a cell is made by `makecandy`; the placers dress the cells the level record lists.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
@@ -26,9 +27,10 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     const BoardConfig& b = boardconfig_;
     auto piece = candylayer_->newGroup();
     engine::DisplayHandle main;
+    animate& fx = game_.get<animate>();
 
-    // The idle animators (the cat's sway, the flask's bubbles, the eye ball's glance, the orb's spin and the
-    // Dracula's look) come with the animation library; the pieces are built with every image they animate.
+    // Cats, flasks, eye balls, orbs and Draculas move gently for as long as they exist; each animator keeps
+    // its timer on the piece (or an image of it), so cleaning the piece up ends it.
     if (ising != '\0') {
         auto tail = piece->newImage("movingimg/cat_tail.png", b.cwidth - 5, b.cheight - 5);
         tail->anchorY = 1;
@@ -40,6 +42,7 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
         auto face = piece->newImage("movingimg/cat_face1.png", b.cwidth - 10, b.cheight - 10);
         face->x = -5;
         face->y = -3;
+        fx.cat(piece, b);
     } else if (istwirl != '\0') {
         main = piece->newImage("movingimg/twirl2.png", b.width + 2, b.height);
     } else if (isicing != '\0') {
@@ -47,8 +50,7 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (isworm > 0) {
         main = piece->newImage("movingimg/worm" + std::to_string(isworm) + ".png", b.width, b.height);
     } else if (special == specials::dracula) {
-        // The Dracula's look is the animation library's; its face stands in until then.
-        piece->newImage("movingimg/dracula.png", b.cwidth + 10, b.cheight + 10);
+        fx.Draculafx(piece, 0, b);
     } else if (special == specials::linecandy) {
         main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + "1.png", b.cwidth, b.cheight);
     } else if (c.ismystery != '\0') {
@@ -56,9 +58,11 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
                                b.height);
         auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
         bubble->alpha = 0.5;
+        fx.updown(bubble, bubble, 1, 1);
     } else if (c.isbear != '\0') {
         auto inner = piece->newGroup();
         main = inner->newImage("movingimg/candy" + kind + "b.png", b.width - 10, b.height - 10);
+        fx.eyeball(piece, inner, 10);
     } else if (c.isegg != '\0') {
         main = piece->newImage("movingimg/egg" + kind + ".png", b.width, b.height);
     } else if (c.isorb != '\0') {
@@ -67,6 +71,9 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
         glow->alpha = 0.3;
         auto bubbles = piece->newImage("movingimg/orbbubble.png", b.width, b.height);
         bubbles->alpha = 0.3;
+        fx.waddle(main, piece, 10);
+        fx.spin(glow, glow, 8, 200, true);
+        fx.spin(bubbles, bubbles, 5, 200, false);
     } else {
         main = piece->newImage("movingimg/candy" + kind + code(special) + ".png", b.cwidth, b.cheight);
     }
@@ -124,15 +131,19 @@ void level::makeorbkey(int cell, int orbsleft) {
     cells_[cell].isorbkey = '1';
     piecefields(*piece).isorbkey = '1';
     const BoardConfig& b = boardconfig_;
-    // The orb's rocking and the glow's turn come with the animation library.
     engine::DisplayHandle candy = piece->child(1);
     if (candy) candy->xScale = candy->yScale = 0.8;
-    piece->newImage("movingimg/orb.png", b.width, b.height);
+    auto orb = piece->newImage("movingimg/orb.png", b.width, b.height);
     // The candy sits between the orb behind it and the glow in front.
     if (candy) candy->toFront();
     auto glow = piece->newImage("movingimg/orb2.png", b.width, b.height);
     glow->alpha = 0.3;
+    animate& fx = game_.get<animate>();
+    fx.spin(glow, glow, 5, 200, false);
+    fx.waddle(orb, orb, 12);
     if (orbsleft == 1) {
+        // The last key rocks its candy too.
+        if (candy) fx.waddle(candy, candy, 12);
         cells_[cell].special = specials::chargedpiece;
         piecefields(*piece).special = specials::chargedpiece;
     }
