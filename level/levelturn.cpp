@@ -398,7 +398,9 @@ void level::hitobstacle(int cell) {
                 cells_[cell].isimmune = true;
                 auto bat = pieceAt(cell);
                 bat->xScale = bat->yScale = 2.5;
+                // The new bat stays at the size the old one grew to for a moment before it shrinks.
                 engine::TransitionParams back = to(150);
+                back.delay = 150;
                 back.xScale = back.yScale = 1;
                 tween(
                     bat, back, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
@@ -409,8 +411,14 @@ void level::hitobstacle(int cell) {
             c.isworm = 0;
             fx.animateworm(piece, boardconfig_);
         } else if (c.isicing != '\0' && !p.isimmune) {
-            p.outtype = "sweeping";
-            sound.broom();
+            // A pie is swept off; a pie marker left on a cell whose piece is no pie takes the crate's exit.
+            if (p.isicing != '\0') {
+                p.outtype = "sweeping";
+                sound.broom();
+            } else {
+                p.outtype = "twirl";
+                sound.biteapple();
+            }
             status_.scorebuffer += 100;
             p.isimmune = true;
         }
@@ -1058,9 +1066,17 @@ void level::passorbkey(engine::Handle<engine::Group> key) {
 
 void level::placenet(int cell) {
     cells_[cell].islock = '1';
-    if (PieceFields* p = pf(cell)) p->islock = '1';
-    attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    auto piece = pieceAt(cell);
+    if (!piece) return;
+    PieceFields& p = piecefields(*piece);
+    p.islock = '1';
+    p.index = cell;
+    // The net sits square on the board whatever turn the candy under it has.
+    auto net =
+        attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    net->rotation = -piece->rotation;
     untouchable(cell);
+    ++status_.netcount;
 }
 
 void level::placecrate(int cell) {
@@ -1080,7 +1096,10 @@ void level::placebat(int cell, int strength) {
 void level::placeegg(int cell) {
     BoardCell& c = cells_[cell];
     c.isegg = '1';
-    if (auto old = pieceAt(cell)) config_.groupClean(old);
+    if (auto old = pieceAt(cell)) {
+        game_.get<animate>().putstars(old, "star", 50);
+        config_.groupClean(old);
+    }
     auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
     setpiece(cell, piece);
     PieceFields& p = piecefields(*piece);

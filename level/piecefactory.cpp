@@ -293,13 +293,8 @@ void level::placeeyeballs() {
 }
 
 void level::placenets() {
-    for (int cell : currentlevel_.record->lock) {
-        cells_[cell].islock = '1';
-        if (auto piece = pieceAt(cell)) piecefields(*piece).islock = '1';
-        attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
-        untouchable(cell);
-        ++status_.netcount;
-    }
+    for (int cell : currentlevel_.record->lock)
+        placenet(cell);
 }
 
 void level::placeorbs() {

@@ -103,6 +103,16 @@ class LevelTurnTest : public LevelSceneTest {
         if (from != 0) put(column, row, kind, special, direction);
         return from;
     }
+    // Prepares a column run of 'a' up from the cell left of the first cell `which` picks where one fits;
+    // returns that cell and the cell to swipe left, zeros when none fits.
+    std::pair<int, int> prepareRunBeside(const std::function<bool(const BoardCell&)>& which) {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const int left = cells().grid.left(cell);
+            if (!which(cells()[cell]) || !left) continue;
+            if (const int swiped = prepareColumnRun(left, 'a')) return {cell, swiped};
+        }
+        return {0, 0};
+    }
     int pulpAt(int cell) {
         auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
         return pulp ? pulp->child(1)->data<PulpFields>().set : -1;
