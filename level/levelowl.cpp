@@ -5,6 +5,7 @@
 #include "effects/animate.hpp"
 #include "level/boardpiece.hpp"
 #include "level/level.hpp"
+#include "level/owlrules.hpp"
 
 namespace wf {
 
@@ -55,18 +56,7 @@ void level::landowl() {
     std::vector<int> open;
     for (int cell = 1; cell <= cells_.count(); ++cell)
         if (openforowl(cell)) open.push_back(cell);
-    const CellSet& exclude = status_.parrotexlude;
-    const CellSet& include = status_.parrotinclude;
-    auto pick = [&](auto keep) {
-        std::vector<int> out;
-        for (int cell : open)
-            if (keep(cell)) out.push_back(cell);
-        return out;
-    };
-    std::vector<int> choice = pick(
-        [&](int cell) { return !exclude.contains(cell) && (!include.active || include.contains(cell)); });
-    if (choice.empty()) choice = pick([&](int cell) { return !exclude.contains(cell); });
-    if (choice.empty()) choice = open;
+    const std::vector<int> choice = owllandingcells(open, status_.parrotexlude, status_.parrotinclude);
     if (choice.empty()) {
         // Nowhere to land: the owl keeps hovering and tries again when the next turn settles. The board is
         // never held for it, so the level goes on.
