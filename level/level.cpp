@@ -206,6 +206,14 @@ engine::Handle<engine::Group> level::pieceAt(int cell) const {
     return pieces_[static_cast<std::size_t>(cell - 1)];
 }
 
+int level::pulpAt(int cell) const {
+    if (!pulplayer_ || cell < 1 || cell > cells_.count()) return 0;
+    auto pulp = pulplayer_->child(cell).as<engine::Group>();
+    engine::DisplayHandle image = pulp ? pulp->child(1) : engine::DisplayHandle{};
+    const PulpFields* layers = image ? image->findData<PulpFields>() : nullptr;
+    return layers ? layers->set : 0;
+}
+
 // ---- Keys, the tick and the timers
 
 bool level::presskey(const engine::KeyEvent& key) {

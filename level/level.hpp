@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/lists.hpp"
@@ -63,6 +64,10 @@ class level {
     // record is refused (logged, false) and leaves whatever runs untouched. A mode other than "1" to "5"
     // keeps the label "Easy" and scales nothing.
     bool jumpstart(const std::string& levelmode, int levelid);
+    // The same from a record that does not come from the table (a superseded table's, one the maker's server
+    // sent), which must outlive the level. A record that breaks a level rule in that mode is refused (the
+    // level, mode and rule logged, false) before anything is torn down or built, so the running level stays.
+    bool jumpstart(const std::string& levelmode, int levelid, const LevelRecord& record);
     // Ends the level: every list, timer and group of the scene cancelled and cleaned, fresh records and
     // groups, a new generation. The key listener stays. Safe with no level running, and twice in a row.
     void free();
@@ -105,6 +110,8 @@ class level {
     const BoardCells& cells() const { return cells_; }
     // The piece shown in a cell (an empty handle off the board or between levels).
     engine::Handle<engine::Group> pieceAt(int cell) const;
+    // The pulp layers under a cell (4 under a crate that has been hit); 0 off the board or between levels.
+    int pulpAt(int cell) const;
     const CurrentLevel& currentlevel() const { return currentlevel_; }
     const std::optional<LevelMove>& lastmove() const { return lastmove_; }
     engine::TimerHandle boardTick() const { return ticktimer_; }
@@ -170,8 +177,9 @@ class level {
     void placepest();
     void placeslimes();
     void placecrawler();
-    engine::Handle<engine::Image> attach(int cell, const std::string& image, double w, double h,
-                                         double dy = 0);
+    // Puts a named attachment image on the piece of a cell, on top of what it carries.
+    engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
+                                         double h, double dy = 0);
     void untouchable(int cell);
     void setswipeflags();
     double cellX(int cell) const;

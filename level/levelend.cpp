@@ -46,8 +46,7 @@ GoalBoard level::goalboard() {
     b.eggflask.assign(static_cast<std::size_t>(cells_.count()), false);
     for (int cell = 1; cell <= cells_.count(); ++cell) {
         const auto i = static_cast<std::size_t>(cell - 1);
-        if (auto pulp = pulplayer_->child(cell).as<engine::Group>())
-            if (engine::DisplayHandle image = pulp->child(1)) b.pulp[i] = image->data<PulpFields>().set;
+        b.pulp[i] = pulpAt(cell);
         if (const PieceFields* p = pf(cell)) {
             b.crate[i] = p->istwirl != '\0';
             b.eggflask[i] = p->ismystery == 'm' && p->theitem == "EGG";

@@ -51,20 +51,13 @@ void level::buildhud() {
     titlegroup_->x = kScreenW / 2;
     hudlayer_->insert(titlegroup_);
 
-    HudCounts counts;
-    counts.expires = currentlevel_.expires;
-    counts.movesleft = currentlevel_.movesleft;
-    counts.scorecap = currentlevel_.scorecap;
-    counts.pulpOrCrates = !record.jelly.empty() || !record.twirl.empty();
+    ModeLevel limits;
+    limits.expires = currentlevel_.expires;
+    limits.movesleft = currentlevel_.movesleft;
+    limits.scorecap = currentlevel_.scorecap;
+    HudCounts counts = hudcounts(record, limits);
     counts.jellynumber = status_.jellynumber;
-    counts.cats = static_cast<int>(record.ing.size());
-    counts.nets = static_cast<int>(record.lock.size());
-    counts.bats = static_cast<int>(record.worm.size());
-    counts.keys = !record.key.keys.empty();
-    counts.bearnumber = status_.bearnumber;
-    counts.egg = record.egg;
-    counts.parrotcount = status_.parrotcount;
-    counts.orbcount = status_.orbcount;
+    // The older revisions know no slime: their level start leaves the count at 0.
     counts.frozencount = status_.frozencount;
     status_.hastimer = counts.expires > -1;
     status_.hasmovesleft = counts.movesleft > -1;

@@ -245,8 +245,8 @@ TEST_F(LevelTurnTest, ADraculaSwappedWithACandyTakesEveryCandyOfItsKind) {
     EXPECT_EQ(cells()[dracula].special, specials::none);  // the Dracula went at once, with its burst
     // Every candy of the kind and the Dracula's own cell, the Dracula's burst, and the two crates of row 5
     // beside the candy at column 4, row 4.
-    EXPECT_EQ(ofKind.size(), 13u);
-    EXPECT_EQ(status().scorebuffer, 14 * 50 + 1000 + 2 * 550);
+    EXPECT_EQ(ofKind.size(), 12u);  // the quiet board's 'a' cells off the crates and holes
+    EXPECT_EQ(status().scorebuffer, 13 * 50 + 1000 + 2 * 550);
     ASSERT_TRUE(settle());
     expectBoardFilled();
 }
@@ -351,10 +351,17 @@ TEST_F(LevelTurnTest, AMatchedNetFliesOffAndItsCandyStays) {
     ASSERT_NE(swiped, 0);
     const char kind = cells()[net].ctypeid;
     auto piece = board().pieceAt(net);
+    const engine::DisplayHandle netimage = attachment(*piece, attachments::net);
+    ASSERT_TRUE(netimage.valid());
+    // An attachment put on after the net (the topmost image) is not the net's to take along.
+    auto other = piece->newImage("movingimg/dynamite2.png", 32, 32);
+    other->name = std::string(attachments::dynamite);
     ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(swiped, SwipeDirection::left);
     EXPECT_EQ(pointsWhenTheRefillStarts(), 150 + 2 * 50);  // the net freed, the two other candies
     ASSERT_TRUE(settle());
+    EXPECT_FALSE(netimage.valid());
+    EXPECT_TRUE(other.valid());
     EXPECT_EQ(cells()[net].islock, '\0');
     EXPECT_EQ(cells()[net].ctypeid, kind);
     EXPECT_EQ(board().pieceAt(net), piece);  // the same candy, free again
