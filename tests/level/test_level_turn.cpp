@@ -15,7 +15,6 @@
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
-#include "level/hintsearch.hpp"
 #include "level/hud.hpp"
 #include "screens/shown.hpp"
 #include "tests/level/turnfixture.hpp"
