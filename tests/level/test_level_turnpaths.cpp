@@ -45,9 +45,8 @@ class TurnPathsTest : public LevelTurnTest {
 TEST_F(TurnPathsTest, TheBoardStaysWhereItWasPlacedWhileNewCandiesFallIn) {
     startAndPlay("3", 5);
     layQuietBoard();
-    put(3, 2, 'a');
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
     // A cell background never moves, and nor does a piece in a column the refill leaves alone.
     const int background = cellAt(5, 6), still = cellAt(9, 6);
     const engine::Point home = pulpCell(background)->localToContent();
@@ -154,9 +153,8 @@ TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
     // Over the board in play: a swipe through the backdrop makes no move.
     startAndPlay("3", 5);
     layQuietBoard();
-    put(3, 2, 'a');
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
     key("back");
     advance(600);
     ASSERT_EQ(status().status, "options");
@@ -253,9 +251,8 @@ TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
     startAndPlay("3", 1);  // a score goal of 10,000 and nothing else
     layQuietBoard();
     board().getlevelstatus().scorebuffer = 9900;  // one run short of the goal
-    put(3, 5, 'a');
-    put(4, 5, 'a');
-    put(6, 5, 'a');
+    put(3, 5, 'e');                               // with the 'e' at column 6, one swipe from a run of three
+    put(4, 5, 'e');
     swipeCell(cellAt(6, 5), SwipeDirection::left);
     ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 10000));
     ASSERT_TRUE(frameUntil([&] { return board().endpanel()->numChildren() > 0; }, 10000));
