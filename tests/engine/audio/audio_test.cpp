@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "soundkit.hpp"
@@ -531,6 +534,27 @@ TEST(AudioFallback, ADeviceThatWillNotOpenMixesSilentlyOnTheClock) {
     audio.update(250);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(completed);
+}
+
+// OpenAL Soft reads its settings once per process, so this runs in a child of its own, configured to reach a
+// sound card through an ALSA device that does not exist: the ALSA library and OpenAL would each print their
+// failure there, on any machine. All that may reach stderr is the one line that says the game is silent.
+TEST(AudioFallback, ACardThatWillNotOpenIsOneLineNotTheDriversChatter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    soundkit::TempDir dir;
+    const std::string conf = dir.file("alsoft.conf");
+    std::ofstream(conf) << "[general]\ndrivers = alsa\n[alsa]\ndevice = wraithfall-no-such-pcm\n";
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_CONF", conf.c_str(), 1);
+            bool silent = false;
+            {
+                Audio audio(AudioConfig{.mode = AudioMode::Device});
+                silent = audio.mode() == AudioMode::Silent;
+            }
+            std::exit(silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^audio: no sound device opened; mixing silently\n$");
 }
 
 TEST(AudioFallback, AStallOfTheWallClockMixesOnlyItsLastMoment) {
