@@ -123,6 +123,11 @@ class QuietAlsa {
     int (*set_)(Handler) = nullptr;
 };
 
+// The whole mix sounds 6 dB below the clips: three match clips in one frame on top of the music reach past
+// full scale at unity gain, and the limiter behind it should only ever catch the rare pile-up, not shape
+// every move.
+constexpr float kMixGain = 0.5f;
+
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;
 constexpr int kSilentBacklogMs = 250;
@@ -210,7 +215,7 @@ Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
     }
     // A 2D game: every source sounds at the listener, neither panned nor attenuated by distance.
     alDistanceModel(AL_NONE);
-    alListenerf(AL_GAIN, master);
+    alListenerf(AL_GAIN, master * kMixGain);
     if (mixing() && !config.outputWav.empty()) openOutput(config.outputWav);
 }
 
@@ -230,7 +235,10 @@ bool Audio::Impl::openDevice(const std::string& name) {
         opened.reset(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
     }
     if (!opened) return false;
-    ContextPtr made(alcCreateContext(opened.get(), nullptr));
+    // The sound card gets the same limiter as the headless mix, so what the tests hear is what a player
+    // hears.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ContextPtr made(alcCreateContext(opened.get(), attributes));
     if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
     device = std::move(opened);
     context = std::move(made);
@@ -547,7 +555,7 @@ void Audio::setMasterVolume(float volume) {
     impl_->master = std::clamp(volume, 0.0f, 1.0f);
     if (impl_->mode == AudioMode::Off) return;
     impl_->makeCurrent();
-    alListenerf(AL_GAIN, impl_->master);
+    alListenerf(AL_GAIN, impl_->master * kMixGain);
 }
 
 float Audio::masterVolume() const {
