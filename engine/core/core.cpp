@@ -1,10 +1,12 @@
 #include "engine/core/detail/core.hpp"
 
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -1004,12 +1006,70 @@ Rgba8 Engine::readPixel(int x, int y) {
     return captureContent().at(x, y);
 }
 
+namespace {
+
+// An SDL stream that appends everything written to it to a string, so the encoder never touches the file and
+// the file's own write errors are seen.
+SDL_RWops* memoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    // Only the end, where the next bytes go, can be reached: the encoder writes straight through.
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto end = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        const Sint64 to = whence == RW_SEEK_SET ? offset : end + offset;
+        return to == end ? end : SDL_SetError("the picture can only be written in order");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes every byte and closes; the reason on failure.
+std::optional<std::string> writeWhole(const std::filesystem::path& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string(std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string reason = n < 0 ? std::strerror(errno) : "nothing was written";
+            ::close(fd);
+            return reason;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool Engine::screenshot(const std::filesystem::path& path) {
     PixelBuffer content = captureContent();
     detail::SdlPtr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormatFrom(
         content.argb.data(), content.width, content.height, 32, content.width * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
-        logLine("screenshot: cannot write " + path.string() + " (" + IMG_GetError() + ")");
+    std::string png;
+    SDL_RWops* out = s ? memoryWriter(png) : nullptr;
+    if (!out || IMG_SavePNG_RW(s.get(), out, 1) != 0) {
+        logLine("screenshot: cannot encode " + path.string() + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    if (auto failure = writeWhole(path, png)) {
+        logLine("screenshot: cannot write " + path.string() + " (" + *failure + ")");
         return false;
     }
     return true;
