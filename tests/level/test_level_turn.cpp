@@ -55,17 +55,6 @@ class LevelTurnTest : public LevelSceneTest {
                 return swipe(p.x, p.y, p.x, p.y + d);
         }
     }
-    // Runs virtual time until the turn has settled: nothing holds the board, no swap, refill or match is
-    // pending. False when that takes more than `limitMs`.
-    bool settle(double limitMs = 20000) {
-        for (double t = 0; t < limitMs; t += 100) {
-            advance(100);
-            const LevelStatus& s = status();
-            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0)
-                return true;
-        }
-        return false;
-    }
     // Every live cell holds a piece and a kind, and the cell's kind is its piece's.
     void expectBoardFilled() {
         for (int cell = 1; cell <= cells().count(); ++cell) {

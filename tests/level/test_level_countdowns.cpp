@@ -1,0 +1,375 @@
+// The board's countdowns on a headless board, on virtual time: dynamite (its start, its dots, its waits and
+// its five outcomes), the pest (its hits, its hop onto a candy and the hole it leaves) and the crawler (how
+// many candies it slimes in each mode).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/objectfields.hpp"
+#include "level/boardpiece.hpp"
+#include "level/countdownlook.hpp"
+#include "tests/level/scenefixture.hpp"
+
+namespace wf {
+namespace {
+
+class CountdownTest : public LevelSceneTest {
+  protected:
+    const BoardCells& cells() { return board().cells(); }
+    LevelStatus& status() { return board().getlevelstatus(); }
+    int cellAt(int column, int row) { return cells().grid.cellAt(column, row); }
+
+    std::vector<int> bombCells() {
+        std::vector<int> out;
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            if (auto piece = board().pieceAt(cell); piece && fields(*piece).bombtimer.running())
+                out.push_back(cell);
+        return out;
+    }
+    PieceFields& pieceAt(int cell) { return piecefields(*board().pieceAt(cell)); }
+    CountdownLook& lookAt(int cell) { return countdownlook(*board().pieceAt(cell)); }
+    int slimed() {
+        int n = 0;
+        for (const BoardCell& c : cells().cells)
+            n += c.isfrozen != 0;
+        return n;
+    }
+    // Kinds from a pattern in which no swap can make a run: along a row the kinds step by one, up a column
+    // by two. Cells that carry something keep their own kind.
+    void layQuietBoard() {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const int c = cells().grid.columnOf(cell), r = cells().grid.rowOf(cell);
+            board().setcandy(cell, kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)]);
+        }
+    }
+    // Sets the two cells above `cell` and the one right of the top one to `kind`, so that swiping that one
+    // left completes a column run through `cell`. Returns the cell to swipe.
+    int columnRunThrough(int cell, char kind) {
+        const int above = cell + 1, top = cell + 2, from = top + cells().grid.rows;
+        EXPECT_TRUE(board().setcandy(above, kind));
+        EXPECT_TRUE(board().setcandy(from, kind));
+        EXPECT_TRUE(board().setcandy(top, kind == 'a' ? 'b' : 'a'));
+        return from;
+    }
+    void swipeLeft(int cell) {
+        const engine::Point p = at(cell);
+        swipe(p.x, p.y, p.x - 25, p.y);
+    }
+    int pulpAt(int cell) {
+        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
+        return pulp->child(1)->data<PulpFields>().set;
+    }
+};
+
+// ---- Dynamite
+
+TEST_F(CountdownTest, DynamiteWaitsForPlayThenCountsEachSecondWithItsDot) {
+    ASSERT_TRUE(board().jumpstart("3", 11));
+    const std::vector<int> bombs = bombCells();
+    ASSERT_EQ(bombs.size(), 8u);
+    std::vector<int> start;
+    for (int cell : bombs) {
+        SCOPED_TRACE(cell);
+        auto piece = board().pieceAt(cell);
+        EXPECT_TRUE(fields(*piece).bombtimer.paused());
+        EXPECT_TRUE(pieceAt(cell).ispaused);
+        EXPECT_GE(pieceAt(cell).bombvalue, 100);
+        EXPECT_LE(pieceAt(cell).bombvalue, 180);
+        EXPECT_TRUE(attachment(*piece, attachments::dynamite).valid());
+        EXPECT_EQ(lookAt(cell).count->text(), std::to_string(pieceAt(cell).bombvalue));
+        start.push_back(pieceAt(cell).bombvalue);
+    }
+    advance(5000);  // the objective panel is still up
+    for (std::size_t i = 0; i < bombs.size(); ++i)
+        EXPECT_EQ(pieceAt(bombs[i]).bombvalue, start[i]);
+
+    advance(600);
+    tapAt(kPlayX, kPlayY);
+    advance(1600);
+    std::vector<int> now;
+    for (int cell : bombs) {
+        EXPECT_FALSE(pieceAt(cell).ispaused);
+        now.push_back(pieceAt(cell).bombvalue);
+    }
+    advance(3000);
+    for (std::size_t i = 0; i < bombs.size(); ++i) {
+        SCOPED_TRACE(bombs[i]);
+        const int value = pieceAt(bombs[i]).bombvalue;
+        EXPECT_EQ(value, now[i] - 3);
+        EXPECT_EQ(lookAt(bombs[i]).count->text(), std::to_string(value));
+        const int dot = value % 3 == 1 ? 0 : value % 3 == 2 ? 1 : 2;  // red, green, yellow
+        for (int d = 0; d < 3; ++d)
+            EXPECT_EQ(lookAt(bombs[i]).dots[static_cast<std::size_t>(d)]->isVisible, d == dot) << d;
+    }
+}
+
+TEST_F(CountdownTest, RelaxAndEasyPlaceNoDynamite) {
+    for (const char* mode : {"1", "2"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(board().jumpstart(mode, 11));
+        EXPECT_TRUE(bombCells().empty());
+    }
+}
+
+TEST_F(CountdownTest, DynamiteTurnsItsCandyIntoTheObstacleItDraws) {
+    struct Case {
+        const char* item;
+        char ctypeid;
+        char islock, istwirl, isicing;
+        int isworm;
+        int nets, bats, pulpunits;  // added to the goal counts
+        int pulpleft;               // of one layer laid under the cell
+    };
+    const Case cases[] = {
+        {"PIE", kinds::blocker, '\0', '\0', '1', 0, 0, 0, 0, 1},
+        {"BOMB", kinds::blocker, '\0', '\0', '1', 0, 0, 0, 0, 1},
+        {"CRATE", kinds::blocker, '\0', '1', '\0', 0, 0, 0, 4, 1},
+        {"WORM", kinds::blocker, '\0', '\0', '\0', 3, 0, 1, 0, 1},
+        {"LOCK", 'x', '1', '\0', '\0', 0, 1, 0, 0, 0},  // 'x': the cell keeps its candy's kind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        startAndPlay("3", 11);
+        board().returnboardconfig().mysteryitems = {"1", "L", "w", c.item};
+        const int cell = bombCells().front();
+        const char kind = cells()[cell].ctypeid;
+        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
+        pulp->child(1)->data<PulpFields>().set = 1;
+        const int nets = board().currentlevel().netnumber, bats = status().wormnumber;
+        const int units = status().jellynumber;
+        const std::int64_t score = status().scorebuffer;
+        pieceAt(cell).bombvalue = 1;
+        auto old = board().pieceAt(cell);
+        for (int frame = 0; frame < 70 && old; ++frame)
+            engine().runFrame();
+        ASSERT_FALSE(old.valid());
+        EXPECT_EQ(status().animationcount, 1);  // the board shakes
+        auto made = board().pieceAt(cell);
+        ASSERT_TRUE(made);
+        EXPECT_LT(made->alpha, 0.1);
+        const BoardCell& now = cells()[cell];
+        EXPECT_EQ(now.ctypeid, c.ctypeid == 'x' ? kind : c.ctypeid);
+        EXPECT_EQ(now.islock, c.islock);
+        EXPECT_EQ(now.istwirl, c.istwirl);
+        EXPECT_EQ(now.isicing, c.isicing);
+        EXPECT_EQ(now.isworm, c.isworm);
+        EXPECT_EQ(board().currentlevel().netnumber, nets + c.nets);
+        EXPECT_EQ(status().wormnumber, bats + c.bats);
+        EXPECT_EQ(status().jellynumber, units + c.pulpunits);
+        EXPECT_EQ(pulpAt(cell), c.pulpleft);
+        EXPECT_EQ(status().scorebuffer, score + (c.pulpleft == 0 ? 500 : 0));
+        advance(100);
+        EXPECT_EQ(status().animationcount, 0);
+        advance(1000);
+        EXPECT_DOUBLE_EQ(made->alpha, 1);
+        EXPECT_FALSE(fields(*made).bombtimer.running());
+    }
+}
+
+TEST_F(CountdownTest, DynamiteStandsStillWhileTheBoardIsHeldAndWaitsAtZeroForTheSwap) {
+    startAndPlay("3", 11);
+    const int cell = bombCells().front();
+    auto piece = board().pieceAt(cell);
+    const int value = pieceAt(cell).bombvalue;
+    const AnimationHold hold = board().ext_hold();
+    advance(4000);
+    EXPECT_EQ(pieceAt(cell).bombvalue, value);
+    board().ext_release(hold);
+    advance(1000);
+    EXPECT_EQ(pieceAt(cell).bombvalue, value - 1);
+
+    pieceAt(cell).bombvalue = 2;
+    status().swapping = true;
+    advance(4000);
+    EXPECT_EQ(pieceAt(cell).bombvalue, 0);
+    EXPECT_TRUE(piece.valid());
+    EXPECT_TRUE(lookAt(cell).dots[2]->isVisible);
+    status().swapping = false;
+    advance(1000);
+    EXPECT_FALSE(piece.valid());
+    EXPECT_EQ(cells()[cell].ctypeid, kinds::blocker);
+}
+
+TEST_F(CountdownTest, ADynamiteCandyTakenInARunIsDefused) {
+    startAndPlay("3", 11);
+    layQuietBoard();
+    // The first dynamite whose column has two free candies above it.
+    int cell = 0;
+    for (int bomb : bombCells()) {
+        const std::vector<int> cellsAbove = bombCells();
+        auto free = [&](int n) {
+            return n <= cells().count() && !cells()[n].isBlackhole &&
+                   std::find(cellsAbove.begin(), cellsAbove.end(), n) == cellsAbove.end();
+        };
+        if (cells().grid.rowOf(bomb) <= 9 && free(bomb + 1) && free(bomb + 2) && free(bomb + 2 + 11)) {
+            cell = bomb;
+            break;
+        }
+    }
+    ASSERT_NE(cell, 0);
+    const int swiped = columnRunThrough(cell, cells()[cell].ctypeid);
+    auto piece = board().pieceAt(cell);
+    const engine::TimerHandle fuse = fields(*piece).bombtimer;
+    pieceAt(cell).bombvalue = 3;
+    swipeLeft(swiped);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(fuse.running());
+    advance(5000);
+    EXPECT_FALSE(piece.valid());
+    EXPECT_TRUE(kinds::isCandy(cells()[cell].ctypeid));
+    EXPECT_EQ(bombCells().size(), 7u);
+}
+
+// ---- The pest (Expert only)
+
+TEST_F(CountdownTest, APestCountsItsSecondsExactlyThenHopsAndLeavesAHole) {
+    ASSERT_TRUE(board().jumpstart("5", 15));
+    const int home = cellAt(5, 6);
+    auto pest = board().pestpiece();
+    ASSERT_EQ(pest, board().pieceAt(home));
+    EXPECT_EQ(cells()[home].ispest, 3);
+    EXPECT_TRUE(fields(*pest).pesttimer.paused());
+    EXPECT_EQ(lookAt(home).tenthsleft, 300);
+    EXPECT_EQ(lookAt(home).hits->text(), "3");
+    EXPECT_DOUBLE_EQ(lookAt(home).fill->height(), 0);
+    advance(600);
+    tapAt(kPlayX, kPlayY);
+    advance(1600);
+
+    const int left = lookAt(home).tenthsleft;
+    ASSERT_LT(left, 300);
+    advance(100.0 * (left - 1));
+    EXPECT_EQ(lookAt(home).tenthsleft, 1);
+    EXPECT_EQ(board().pestpiece(), pest);
+    const std::int64_t score = status().scorebuffer;
+    advance(100);
+    // The hop: the timer ends, the cell is eaten at once and the flight holds the board.
+    EXPECT_FALSE(fields(*pest).pesttimer.running());
+    EXPECT_TRUE(cells()[home].isBlackhole);
+    EXPECT_EQ(status().animationcount, 1);
+    advance(1800);
+    EXPECT_EQ(status().animationcount, 0);
+    auto landed = board().pestpiece();
+    ASSERT_TRUE(landed);
+    EXPECT_FALSE(pest.valid());
+    const int cell = piecefields(*landed).index;
+    EXPECT_NE(cell, home);
+    EXPECT_EQ(cells()[cell].ispest, 3);
+    EXPECT_EQ(cells()[home].ctypeid, kinds::hole);
+    EXPECT_EQ(cells()[home].ispest, 0);
+    EXPECT_EQ(status().scorebuffer, score + 150);
+    EXPECT_EQ(lookAt(cell).totaltenths, 300);
+
+    // It counts at once, and the options panel holds it with the rest.
+    EXPECT_FALSE(fields(*landed).pesttimer.paused());
+    const int counted = lookAt(cell).tenthsleft;
+    advance(1000);
+    EXPECT_EQ(lookAt(cell).tenthsleft, counted - 10);
+    board().pausetime();
+    advance(3000);
+    EXPECT_EQ(lookAt(cell).tenthsleft, counted - 10);
+    board().resumetime();
+    advance(1000);
+    EXPECT_EQ(lookAt(cell).tenthsleft, counted - 20);
+}
+
+TEST_F(CountdownTest, APestWithNoSecondsNeverHopsAndTheBoardPlaysOn) {
+    startAndPlay("5", 15);
+    const int home = cellAt(5, 6);
+    lookAt(home).totaltenths = lookAt(home).tenthsleft = 0;
+    advance(60000);
+    EXPECT_EQ(board().pestpiece(), board().pieceAt(home));
+    EXPECT_FALSE(cells()[home].isBlackhole);
+    EXPECT_EQ(status().animationcount, 0);
+}
+
+TEST_F(CountdownTest, ThreeRunsThroughThePestScoreTwiceThenSetItOff) {
+    startAndPlay("5", 15);
+    layQuietBoard();
+    const int home = cellAt(5, 6);
+    const char kind = cells()[home].ctypeid;
+    const struct {
+        int hits;
+        char special;
+        std::int64_t points;  // at least: the run's two candies, and the hit or the charged blast
+    } steps[] = {{2, specials::none, 2 * 50 + 150}, {1, specials::chargedpiece, 2 * 50 + 150}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.hits);
+        const std::int64_t before = status().scorebuffer;
+        swipeLeft(columnRunThrough(home, kind));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(cells()[home].ispest, s.hits);
+        EXPECT_EQ(cells()[home].special, s.special);
+        EXPECT_EQ(lookAt(home).hits->text(), std::to_string(s.hits));
+        EXPECT_EQ(status().scorebuffer - before, s.points);
+        layQuietBoard();
+    }
+    const std::int64_t before = status().scorebuffer;
+    auto pest = board().pestpiece();
+    swipeLeft(columnRunThrough(home, kind));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(pest.valid());
+    EXPECT_EQ(cells()[home].ispest, 0);
+    EXPECT_TRUE(kinds::isCandy(cells()[home].ctypeid));
+    // The charged pest fired: its row and column went, +1,000 with the removals.
+    EXPECT_GE(status().scorebuffer - before, 1000 + 15 * 50);
+}
+
+// ---- The crawler
+
+TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
+    const struct {
+        const char* mode;
+        int cells;
+    } cases[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        startAndPlay(c.mode, 14);
+        auto crawler = board().crawlerpiece();
+        ASSERT_TRUE(crawler);
+        const int home = piecefields(*crawler).index;
+        const int before = slimed(), counted = status().frozencount;
+        const int value = piecefields(*crawler).bombvalue;
+        ASSERT_GT(value, 1);
+        advance(1000.0 * (value - 1));
+        EXPECT_EQ(piecefields(*crawler).bombvalue, 1);
+        EXPECT_EQ(lookAt(home).count->text(), "1");
+        EXPECT_EQ(slimed(), before);
+        advance(1000);
+        EXPECT_EQ(piecefields(*crawler).bombvalue, 20);  // started again at the record's seconds
+        EXPECT_EQ(slimed(), before + c.cells);
+        EXPECT_EQ(status().frozencount, counted + c.cells);
+        EXPECT_EQ(status().animationcount, c.cells > 0 ? 1 : 0);
+        advance(600);
+        EXPECT_EQ(status().animationcount, 0);
+        EXPECT_DOUBLE_EQ(crawler->xScale, 1);
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            if (cells()[cell].isfrozen == 0) continue;
+            SCOPED_TRACE(cell);
+            EXPECT_TRUE(attachment(*board().pieceAt(cell), attachments::slime).valid());
+            EXPECT_FALSE(board().pieceAt(cell)->hasTouchListener());
+        }
+    }
+}
+
+TEST_F(CountdownTest, TheCrawlerStandsStillWhileAMatchIsPendingOrThePanelIsOpen) {
+    startAndPlay("3", 14);
+    auto crawler = board().crawlerpiece();
+    const int value = piecefields(*crawler).bombvalue;
+    status().gotmatch = true;
+    status().cancascade = false;  // the refill would take the pending match at the next tick
+    advance(3000);
+    EXPECT_EQ(piecefields(*crawler).bombvalue, value);
+    status().gotmatch = false;
+    status().status = "options";
+    advance(3000);
+    EXPECT_EQ(piecefields(*crawler).bombvalue, value);
+    status().status = "playing";
+    advance(2000);
+    EXPECT_EQ(piecefields(*crawler).bombvalue, value - 2);
+}
+
+}  // namespace
+}  // namespace wf
