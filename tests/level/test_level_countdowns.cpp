@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/objectfields.hpp"
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
+#include "level/swipe.hpp"
 #include "tests/level/scenefixture.hpp"
 
 namespace wf {
@@ -56,6 +60,24 @@ class CountdownTest : public LevelSceneTest {
     void swipeLeft(int cell) {
         const engine::Point p = at(cell);
         swipe(p.x, p.y, p.x - 25, p.y);
+    }
+    // A cell that holds a plain candy the test may repaint.
+    bool paintable(int cell) {
+        if (!cells().grid.onBoard(cell)) return false;
+        const BoardCell& c = cells()[cell];
+        auto piece = board().pieceAt(cell);
+        return piece && kinds::isCandy(c.ctypeid) && c.special == specials::none && c.islock == '\0' &&
+               c.isfrozen == 0 && c.ismystery == '\0' && c.iskey == '\0' && c.isbear == '\0' &&
+               c.isegg == '\0' && c.isparrot == '\0' && c.isorbkey == '\0' && c.ispest == 0 &&
+               c.iscrawler == 0 && !fields(*piece).bombtimer.running();
+    }
+    void swipeCell(int cell, SwipeDirection direction) {
+        const engine::Point p = at(cell);
+        const double dx = direction == SwipeDirection::left    ? -25
+                          : direction == SwipeDirection::right ? 25
+                                                               : 0;
+        const double dy = direction == SwipeDirection::up ? -25 : direction == SwipeDirection::down ? 25 : 0;
+        swipe(p.x, p.y, p.x + dx, p.y + dy);
     }
     int pulpAt(int cell) {
         auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
@@ -317,6 +339,186 @@ TEST_F(CountdownTest, ThreeRunsThroughThePestScoreTwiceThenSetItOff) {
     EXPECT_GE(status().scorebuffer - before, 1000 + 15 * 50);
 }
 
+// ---- What reaches them
+
+// Each way in, laid on a quiet board around the target cell: a row clear and a column clear of a fired
+// linecandy, the blast of a wrappercandy beside it, a run beside it (a neighbour hit, which only obstacles
+// take) and two linecandies swapped together in its row.
+enum class Way { row, column, blast, neighbour, combination };
+
+struct WayCase {
+    const char* what;
+    Way way;
+    bool reaches;
+};
+const WayCase kWays[] = {{"row clear", Way::row, true},
+                         {"column clear", Way::column, true},
+                         {"blast", Way::blast, true},
+                         {"neighbour hit", Way::neighbour, false},
+                         {"combination", Way::combination, true}};
+
+class WayInTest : public CountdownTest {
+  protected:
+    // Lays the way in towards `target` and plays its first pass; false when the board has no room for it.
+    bool playWay(Way way, int target) {
+        const BoardGrid& g = cells().grid;
+        const int tc = g.columnOf(target), tr = g.rowOf(target);
+        auto cellAt = [&](int column, int row) {
+            return column >= 1 && column <= g.columns && row >= 1 && row <= g.rows ? g.cellAt(column, row)
+                                                                                   : 0;
+        };
+        std::optional<std::pair<int, SwipeDirection>> swipeFrom;
+        auto special = [&](int cell, char code, const std::string& direction) {
+            if (!cell || !paintable(cell)) return false;
+            board().setcandy(cell, 'c', code, direction);
+            swipeFrom = runThrough(cell, target, true);
+            if (!swipeFrom) layQuietBoard();
+            return swipeFrom.has_value();
+        };
+        bool laid = false;
+        switch (way) {
+            case Way::row:
+                for (int c = 1; c <= g.columns && !laid; ++c)
+                    if (std::abs(c - tc) >= 3)
+                        laid = special(cellAt(c, tr), specials::linecandy, "horizontal");
+                break;
+            case Way::column:
+                for (int r = 1; r <= g.rows && !laid; ++r)
+                    if (std::abs(r - tr) >= 3) laid = special(cellAt(tc, r), specials::linecandy, "vertical");
+                break;
+            case Way::blast:
+                for (const auto& [dc, dr] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+                    const int cell = cellAt(tc + dc, tr + dr);
+                    if (laid || !cell || !paintable(cell)) continue;
+                    board().setcandy(cell, 'c', specials::wrappercandy);
+                    swipeFrom = runThrough(cell, target, false);
+                    laid = swipeFrom.has_value();
+                    if (!laid) layQuietBoard();
+                }
+                break;
+            case Way::neighbour:
+                for (const auto& [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const int cell = cellAt(tc + dc, tr + dr);
+                    if (laid || !cell || !paintable(cell)) continue;
+                    swipeFrom = runThrough(cell, target, false);
+                    laid = swipeFrom.has_value();
+                }
+                break;
+            case Way::combination:
+                for (int c = 1; c + 1 <= g.columns && !laid; ++c) {
+                    const int a = cellAt(c, tr), b = cellAt(c + 1, tr);
+                    if (c == tc || c + 1 == tc || !paintable(a) || !paintable(b)) continue;
+                    board().setcandy(a, 'a', specials::linecandy, "horizontal");
+                    board().setcandy(b, 'b', specials::linecandy, "vertical");
+                    swipeFrom = std::pair{a, SwipeDirection::right};
+                    laid = true;
+                }
+                break;
+        }
+        if (!laid) return false;
+        swipeCell(swipeFrom->first, swipeFrom->second);
+        // The first pass has run; what follows (a spent wrappercandy's second blast, the refill's chance
+        // runs) is not the way in's.
+        advance(200);
+        return board().lastmove().has_value();
+    }
+    // Lays a run of three through `cell` that one swipe completes; returns the cell to swipe and where, or
+    // nothing when no way fits. The run keeps off `target`, and with `clear` off its eight neighbours too.
+    // `cell` keeps its candy.
+    std::optional<std::pair<int, SwipeDirection>> runThrough(int cell, int target, bool clear) {
+        const BoardGrid& g = cells().grid;
+        const int cc = g.columnOf(cell), cr = g.rowOf(cell);
+        auto at = [&](int column, int row) {
+            return column >= 1 && column <= g.columns && row >= 1 && row <= g.rows ? g.cellAt(column, row)
+                                                                                   : 0;
+        };
+        auto near = [&](int n) {
+            const int dc = std::abs(g.columnOf(n) - g.columnOf(target)),
+                      dr = std::abs(g.rowOf(n) - g.rowOf(target));
+            return n == target || (clear && dc <= 1 && dr <= 1);
+        };
+        const char kind = cells()[cell].ctypeid;
+        // The run's other two cells, the cell its last candy comes from, and the swipe that brings it.
+        const int ways[][7] = {
+            {0, 1, 0, 2, 1, 2, 0},     {0, 1, 0, 2, -1, 2, 1},    {0, -1, 0, -2, 1, -2, 0},
+            {0, -1, 0, -2, -1, -2, 1}, {1, 0, 2, 0, 2, 1, 2},     {1, 0, 2, 0, 2, -1, 3},
+            {-1, 0, -2, 0, -2, 1, 2},  {-1, 0, -2, 0, -2, -1, 3},
+        };
+        const SwipeDirection directions[] = {SwipeDirection::left, SwipeDirection::right,
+                                             SwipeDirection::down, SwipeDirection::up};
+        for (const auto& w : ways) {
+            const int a = at(cc + w[0], cr + w[1]), b = at(cc + w[2], cr + w[3]),
+                      from = at(cc + w[4], cr + w[5]);
+            if (!a || !b || !from || near(cell) || near(a) || near(b) || near(from)) continue;
+            if (!paintable(a) || !paintable(b) || !paintable(from)) continue;
+            board().setcandy(a, kind);
+            board().setcandy(b, kind == 'a' ? 'b' : 'a');
+            board().setcandy(from, kind);
+            return std::pair{from, directions[w[6]]};
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(WayInTest, WhatReachesThePest) {
+    for (const WayCase& c : kWays) {
+        SCOPED_TRACE(c.what);
+        startAndPlay("5", 15);
+        layQuietBoard();
+        const int home = cellAt(5, 6);
+        const std::int64_t before = status().scorebuffer;
+        ASSERT_TRUE(playWay(c.way, home));
+        // A clear below it lets the pest fall with its candy: it is followed by its piece.
+        auto pest = board().pestpiece();
+        ASSERT_TRUE(pest);
+        const int now = piecefields(*pest).index;
+        EXPECT_EQ(board().pieceAt(now), pest);
+        EXPECT_EQ(cells()[now].ispest, c.reaches ? 2 : 3);
+        EXPECT_EQ(countdownlook(*pest).hits->text(), c.reaches ? "2" : "3");
+        EXPECT_GT(status().scorebuffer, before);
+    }
+}
+
+TEST_F(WayInTest, WhatReachesTheCrawler) {
+    for (const WayCase& c : kWays) {
+        SCOPED_TRACE(c.what);
+        startAndPlay("3", 14);
+        layQuietBoard();
+        const int home = piecefields(*board().crawlerpiece()).index;
+        const int slime = status().frozencount;
+        ASSERT_TRUE(playWay(c.way, home));
+        auto crawler = board().crawlerpiece();
+        ASSERT_TRUE(crawler);
+        const int now = piecefields(*crawler).index;
+        EXPECT_EQ(board().pieceAt(now), crawler);
+        EXPECT_EQ(cells()[now].iscrawler, c.reaches ? 2 : 3);
+        EXPECT_EQ(countdownlook(*crawler).hits->text(), c.reaches ? "2" : "3");
+        // The crawler still counts in the Slime goal; only slime freed beside the way in leaves it.
+        EXPECT_LE(status().frozencount, slime);
+        EXPECT_GE(status().frozencount, 1);
+    }
+}
+
+TEST_F(WayInTest, WhatReachesDynamite) {
+    for (const WayCase& c : kWays) {
+        SCOPED_TRACE(c.what);
+        startAndPlay("3", 11);
+        layQuietBoard();
+        bool played = false;
+        for (int bomb : bombCells()) {
+            auto piece = board().pieceAt(bomb);
+            const engine::TimerHandle fuse = fields(*piece).bombtimer;
+            if (!playWay(c.way, bomb)) continue;
+            played = true;
+            EXPECT_EQ(fuse.running(), !c.reaches);
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(piece.valid(), !c.reaches);
+            break;
+        }
+        EXPECT_TRUE(played);
+    }
+}
+
 // ---- The crawler
 
 TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
@@ -328,6 +530,11 @@ TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
         SCOPED_TRACE(c.mode);
         startAndPlay(c.mode, 14);
         auto crawler = board().crawlerpiece();
+        for (int n = 1; n <= cells().count(); ++n)
+            if (cells()[n].iscrawler)
+                std::printf("DBG cell %d iscrawler %d frozen %d\n", n, cells()[n].iscrawler,
+                            status().frozencount);
+        std::printf("DBG score %lld\n", (long long)status().scorebuffer);
         ASSERT_TRUE(crawler);
         const int home = piecefields(*crawler).index;
         const int before = slimed(), counted = status().frozencount;
