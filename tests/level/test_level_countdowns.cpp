@@ -519,6 +519,98 @@ TEST_F(WayInTest, WhatReachesDynamite) {
     }
 }
 
+TEST_F(WayInTest, DynamiteFromAFlaskCountsAtOnceAndPausesWithTheRest) {
+    startAndPlay("3", 7);
+    layQuietBoard();
+    std::optional<std::pair<int, SwipeDirection>> swipeFrom;
+    int flask = 0;
+    for (int cell = 1; cell <= cells().count() && !swipeFrom; ++cell) {
+        if (cells()[cell].ismystery == '\0') continue;
+        if ((swipeFrom = runThrough(cell, 0, false))) flask = cell;
+    }
+    ASSERT_TRUE(swipeFrom);
+    pieceAt(flask).theitem = "BOMB";
+    swipeCell(swipeFrom->first, swipeFrom->second);
+    advance(200);
+    auto lit = board().pieceAt(flask);
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(cells()[flask].ismystery, '\0');
+    const engine::TimerHandle fuse = fields(*lit).bombtimer;
+    ASSERT_TRUE(fuse.running());
+    EXPECT_FALSE(fuse.paused());
+    EXPECT_FALSE(pieceAt(flask).ispaused);
+    ASSERT_TRUE(settle());
+    lit = board().pieceAt(piecefields(*lit).index);  // it may have fallen
+    const int value = piecefields(*lit).bombvalue;
+    board().pausetime();
+    EXPECT_TRUE(fuse.paused());
+    advance(3000);
+    EXPECT_EQ(piecefields(*lit).bombvalue, value);
+    board().resumetime();
+    advance(2000);
+    EXPECT_EQ(piecefields(*lit).bombvalue, value - 2);
+}
+
+TEST_F(CountdownTest, APestWithNowhereToGoFliesOffAndItsCellBecomesAHole) {
+    startAndPlay("5", 15);
+    layQuietBoard();
+    const int home = cellAt(5, 6);
+    // Specials everywhere: no candy is open to the pest.
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        if (cell != home && kinds::isCandy(cells()[cell].ctypeid))
+            board().setcandy(cell, cells()[cell].ctypeid, specials::linecandy, "horizontal");
+    auto pulp = board().getlevelgroups()[3]->child(home).as<engine::Group>();
+    pulp->child(1)->data<PulpFields>().set = 2;
+    const int removed = status().jellycount;
+    const std::int64_t score = status().scorebuffer;
+    auto pest = board().pestpiece();
+    lookAt(home).tenthsleft = 1;
+    advance(100);
+    EXPECT_FALSE(fields(*pest).pesttimer.running());
+    // The pulp goes with the eaten cell, counted as removed and worth nothing.
+    EXPECT_EQ(pulpAt(home), 0);
+    EXPECT_EQ(status().jellycount, removed + 2);
+    EXPECT_EQ(status().animationcount, 1);
+    EXPECT_FALSE(cells()[home].isBlackhole);  // it flies off first
+    advance(1600);
+    EXPECT_FALSE(pest.valid());
+    EXPECT_FALSE(board().pestpiece());
+    EXPECT_TRUE(cells()[home].isBlackhole);
+    EXPECT_EQ(cells()[home].ctypeid, kinds::hole);
+    EXPECT_EQ(status().animationcount, 0);
+    EXPECT_EQ(status().scorebuffer, score + 150);
+    EXPECT_EQ(status().status, "playing");
+}
+
+TEST_F(CountdownTest, SlimeLaidByTheCrawlerFadesInThenSettles) {
+    startAndPlay("5", 14);
+    std::vector<bool> before;
+    for (const BoardCell& c : cells().cells)
+        before.push_back(c.isfrozen != 0);
+    auto crawler = board().crawlerpiece();
+    advance(1000.0 * piecefields(*crawler).bombvalue);
+    int cell = 0;
+    for (int n = 1; n <= cells().count() && !cell; ++n)
+        if (cells()[n].isfrozen != 0 && !before[static_cast<std::size_t>(n - 1)]) cell = n;
+    ASSERT_NE(cell, 0);
+    auto piece = board().pieceAt(cell);
+    const engine::DisplayHandle splat = attachment(*piece, attachments::slime);
+    ASSERT_TRUE(splat.valid());
+    EXPECT_LT(splat->alpha, 0.6);
+    // Every new splat lies at a quarter turn.
+    for (int n = 1; n <= cells().count(); ++n) {
+        if (cells()[n].isfrozen == 0 || before[static_cast<std::size_t>(n - 1)]) continue;
+        const double turn = attachment(*board().pieceAt(n), attachments::slime)->rotation;
+        EXPECT_TRUE(turn == 90 || turn == 180 || turn == 270 || turn == 360) << n << ": " << turn;
+    }
+    EXPECT_EQ(boxValue(HudBox::slime), std::to_string(status().frozencount));
+    advance(1000);
+    EXPECT_DOUBLE_EQ(splat->alpha, 1);
+    advance(1100);
+    EXPECT_DOUBLE_EQ(piece->child(1)->xScale, 0.8);
+    EXPECT_DOUBLE_EQ(splat->xScale, 0.9);
+}
+
 // ---- The crawler
 
 TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
