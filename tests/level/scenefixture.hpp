@@ -66,17 +66,6 @@ class LevelSceneTest : public ::testing::Test {
         tapAt(kPlayX, kPlayY);
         advance(1600);  // the panel's exit, the board's drop and bounce, the HUD's fade
     }
-    // Runs virtual time until the turn has settled: nothing holds the board, no swap, refill or match is
-    // pending. False when that takes more than `limitMs`.
-    bool settle(double limitMs = 20000) {
-        for (double t = 0; t < limitMs; t += 100) {
-            advance(100);
-            const LevelStatus& s = board().getlevelstatus();
-            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0)
-                return true;
-        }
-        return false;
-    }
     std::string boxValue(HudBox box) {
         auto group = board().hudbox(box);
         auto value = group->child(2).as<engine::Text>();

@@ -14,16 +14,14 @@
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
 #include "level/swipe.hpp"
-#include "tests/level/scenefixture.hpp"
+#include "tests/level/turnfixture.hpp"
 
 namespace wf {
 namespace {
 
-class CountdownTest : public LevelSceneTest {
+class CountdownTest : public LevelTurnTest {
   protected:
-    const BoardCells& cells() { return board().cells(); }
     LevelStatus& status() { return board().getlevelstatus(); }
-    int cellAt(int column, int row) { return cells().grid.cellAt(column, row); }
 
     std::vector<int> bombCells() {
         std::vector<int> out;
@@ -39,14 +37,6 @@ class CountdownTest : public LevelSceneTest {
         for (const BoardCell& c : cells().cells)
             n += c.isfrozen != 0;
         return n;
-    }
-    // Kinds from a pattern in which no swap can make a run: along a row the kinds step by one, up a column
-    // by two. Cells that carry something keep their own kind.
-    void layQuietBoard() {
-        for (int cell = 1; cell <= cells().count(); ++cell) {
-            const int c = cells().grid.columnOf(cell), r = cells().grid.rowOf(cell);
-            board().setcandy(cell, kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)]);
-        }
     }
     // Sets the two cells above `cell` and the one right of the top one to `kind`, so that swiping that one
     // left completes a column run through `cell`. Returns the cell to swipe.
@@ -70,18 +60,6 @@ class CountdownTest : public LevelSceneTest {
                c.isfrozen == 0 && c.ismystery == '\0' && c.iskey == '\0' && c.isbear == '\0' &&
                c.isegg == '\0' && c.isparrot == '\0' && c.isorbkey == '\0' && c.ispest == 0 &&
                c.iscrawler == 0 && !fields(*piece).bombtimer.running();
-    }
-    void swipeCell(int cell, SwipeDirection direction) {
-        const engine::Point p = at(cell);
-        const double dx = direction == SwipeDirection::left    ? -25
-                          : direction == SwipeDirection::right ? 25
-                                                               : 0;
-        const double dy = direction == SwipeDirection::up ? -25 : direction == SwipeDirection::down ? 25 : 0;
-        swipe(p.x, p.y, p.x + dx, p.y + dy);
-    }
-    int pulpAt(int cell) {
-        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
-        return pulp->child(1)->data<PulpFields>().set;
     }
 };
 
