@@ -13,6 +13,7 @@
 #include "app/objectfields.hpp"
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
+#include "level/matchfinder.hpp"
 #include "level/swipe.hpp"
 #include "tests/level/turnfixture.hpp"
 
@@ -285,36 +286,60 @@ TEST_F(CountdownTest, APestWithNoSecondsNeverHopsAndTheBoardPlaysOn) {
     EXPECT_EQ(status().animationcount, 0);
 }
 
-TEST_F(CountdownTest, ThreeRunsThroughThePestScoreTwiceThenSetItOff) {
-    startAndPlay("5", 15);
-    layQuietBoard();
-    const int home = cellAt(5, 6);
-    const char kind = cells()[home].ctypeid;
+TEST_F(CountdownTest, ThreeRunsThroughACreatureScoreTwiceThenSetItOff) {
     const struct {
-        int hits;
-        char special;
-        std::int64_t points;  // at least: the run's two candies, and the hit or the charged blast
-    } steps[] = {{2, specials::none, 2 * 50 + 150}, {1, specials::chargedpiece, 2 * 50 + 150}};
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.hits);
-        const std::int64_t before = status().scorebuffer;
-        swipeLeft(columnRunThrough(home, kind));
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(cells()[home].ispest, s.hits);
-        EXPECT_EQ(cells()[home].special, s.special);
-        EXPECT_EQ(lookAt(home).hits->text(), std::to_string(s.hits));
-        EXPECT_EQ(status().scorebuffer - before, s.points);
+        const char* what;
+        const char* mode;
+        int level;
+        bool pest;
+    } creatures[] = {{"pest", "5", 15, true}, {"crawler", "3", 14, false}};
+    for (const auto& creature : creatures) {
+        SCOPED_TRACE(creature.what);
+        startAndPlay(creature.mode, creature.level);
         layQuietBoard();
+        const int home = cellAt(5, 6);
+        const char kind = cells()[home].ctypeid;
+        auto piece = creature.pest ? board().pestpiece() : board().crawlerpiece();
+        ASSERT_EQ(piece, board().pieceAt(home));
+        auto hits = [&] { return creature.pest ? cells()[home].ispest : cells()[home].iscrawler; };
+        const struct {
+            int hits;
+            char special;
+        } steps[] = {{2, specials::none}, {1, specials::chargedpiece}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.hits);
+            const std::int64_t before = status().scorebuffer;
+            swipeLeft(columnRunThrough(home, kind));
+            advance(200);  // the pass has run; the refill's chance runs would score on
+            EXPECT_EQ(status().scorebuffer - before, 2 * 50 + 150);  // the run's two candies and the hit
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(hits(), s.hits);
+            EXPECT_EQ(cells()[home].special, s.special);
+            EXPECT_EQ(lookAt(home).hits->text(), std::to_string(s.hits));
+            layQuietBoard();
+        }
+        swipeLeft(columnRunThrough(home, kind));
+        advance(200);
+        // The charged creature went off: every cell of its row and its column is marked for removal.
+        const MarkMap& marks = board().markmap();
+        for (int column = 1; column <= 9; ++column) {
+            if (column == 5 || cells()[cellAt(column, 6)].isfrozen) continue;
+            EXPECT_EQ(markof(marks, cellAt(column, 6)), "x") << "column " << column;
+        }
+        for (int row = 1; row <= 11; ++row) {
+            if (row == 6 || cells()[cellAt(5, row)].isfrozen) continue;
+            EXPECT_EQ(markof(marks, cellAt(5, row)), "x") << "row " << row;
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(piece.valid());
+        EXPECT_EQ(hits(), 0);
+        EXPECT_TRUE(kinds::isCandy(cells()[home].ctypeid));
+        // A dead crawler leaves the Slime goal with the slime alone.
+        if (!creature.pest) {
+            EXPECT_EQ(status().frozencount, slimed());
+            EXPECT_EQ(boxValue(HudBox::slime), std::to_string(slimed()));
+        }
     }
-    const std::int64_t before = status().scorebuffer;
-    auto pest = board().pestpiece();
-    swipeLeft(columnRunThrough(home, kind));
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(pest.valid());
-    EXPECT_EQ(cells()[home].ispest, 0);
-    EXPECT_TRUE(kinds::isCandy(cells()[home].ctypeid));
-    // The charged pest fired: its row and column went, +1,000 with the removals.
-    EXPECT_GE(status().scorebuffer - before, 1000 + 15 * 50);
 }
 
 // ---- What reaches them
@@ -463,7 +488,6 @@ TEST_F(WayInTest, WhatReachesTheCrawler) {
         startAndPlay("3", 14);
         layQuietBoard();
         const int home = piecefields(*board().crawlerpiece()).index;
-        const int slime = status().frozencount;
         ASSERT_TRUE(playWay(c.way, home));
         auto crawler = board().crawlerpiece();
         ASSERT_TRUE(crawler);
@@ -471,9 +495,8 @@ TEST_F(WayInTest, WhatReachesTheCrawler) {
         EXPECT_EQ(board().pieceAt(now), crawler);
         EXPECT_EQ(cells()[now].iscrawler, c.reaches ? 2 : 3);
         EXPECT_EQ(countdownlook(*crawler).hits->text(), c.reaches ? "2" : "3");
-        // The crawler still counts in the Slime goal; only slime freed beside the way in leaves it.
-        EXPECT_LE(status().frozencount, slime);
-        EXPECT_GE(status().frozencount, 1);
+        // The living crawler counts once in the Slime goal beside the slime left.
+        EXPECT_EQ(status().frozencount, slimed() + 1);
     }
 }
 
