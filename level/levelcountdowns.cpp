@@ -223,10 +223,11 @@ void level::blowbomb(engine::Handle<engine::Group> piece) {
     setswipeflags();
     starthint();
     if (auto made = pieceAt(cell)) {
+        // The fade belongs to the piece alone: a move started meanwhile must not leave it half drawn.
         made->alpha = 0.01;
         engine::TransitionParams in = to(1000);
         in.alpha = 1;
-        tween(made, in);
+        engine_.transitionTo(made, std::move(in));
     }
 }
 

@@ -163,6 +163,12 @@ TEST_F(CountdownTest, DynamiteTurnsItsCandyIntoTheObstacleItDraws) {
         EXPECT_EQ(status().scorebuffer, score + (c.pulpleft == 0 ? 500 : 0));
         advance(100);
         EXPECT_EQ(status().animationcount, 0);
+        // A move started while it fades in leaves the fade to finish.
+        layQuietBoard();
+        const int far = cellAt(cells().grid.columnOf(cell) > 5 ? 2 : 7, 6);
+        ASSERT_TRUE(paintable(far) && paintable(far + 11));
+        swipeCell(far, SwipeDirection::right);
+        EXPECT_TRUE(board().lastmove().has_value());
         advance(1000);
         EXPECT_DOUBLE_EQ(made->alpha, 1);
         EXPECT_FALSE(fields(*made).bombtimer.running());
