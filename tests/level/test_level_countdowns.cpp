@@ -33,6 +33,16 @@ class CountdownTest : public LevelTurnTest {
     }
     PieceFields& pieceAt(int cell) { return piecefields(*board().pieceAt(cell)); }
     CountdownLook& lookAt(int cell) { return countdownlook(*board().pieceAt(cell)); }
+    // Lines drawn in pure green anywhere under `group`: the core segments of the crawler's bolts.
+    static int greenLines(const engine::Group& group) {
+        int n = 0;
+        for (const auto& child : group.children()) {
+            if (const auto* line = dynamic_cast<const engine::Line*>(child.get()))
+                n += line->strokeColor.r == 0 && line->strokeColor.g == 1 && line->strokeColor.b == 0;
+            if (const auto* inner = dynamic_cast<const engine::Group*>(child.get())) n += greenLines(*inner);
+        }
+        return n;
+    }
     int slimed() {
         int n = 0;
         for (const BoardCell& c : cells().cells)
@@ -244,6 +254,15 @@ TEST_F(CountdownTest, APestCountsItsSecondsExactlyThenHopsAndLeavesAHole) {
     advance(600);
     tapAt(kPlayX, kPlayY);
     advance(1600);
+
+    // Its bubbles drift a point to each side on the shared clock.
+    const engine::Handle<engine::Image> bubbles = lookAt(home).bubbles;
+    EXPECT_TRUE(fields(*bubbles).lightuptimer.running());
+    const double x0 = bubbles->x;
+    advance(600);
+    EXPECT_NE(bubbles->x, x0);
+    EXPECT_LE(std::abs(bubbles->x), 1.0);
+    EXPECT_LE(std::abs(x0), 1.0);
 
     const int left = lookAt(home).tenthsleft;
     ASSERT_LT(left, 300);
@@ -629,11 +648,6 @@ TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
         SCOPED_TRACE(c.mode);
         startAndPlay(c.mode, 14);
         auto crawler = board().crawlerpiece();
-        for (int n = 1; n <= cells().count(); ++n)
-            if (cells()[n].iscrawler)
-                std::printf("DBG cell %d iscrawler %d frozen %d\n", n, cells()[n].iscrawler,
-                            status().frozencount);
-        std::printf("DBG score %lld\n", (long long)status().scorebuffer);
         ASSERT_TRUE(crawler);
         const int home = piecefields(*crawler).index;
         const int before = slimed(), counted = status().frozencount;
@@ -648,7 +662,11 @@ TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
         EXPECT_EQ(slimed(), before + c.cells);
         EXPECT_EQ(status().frozencount, counted + c.cells);
         EXPECT_EQ(status().animationcount, c.cells > 0 ? 1 : 0);
-        advance(600);
+        // A green bolt to each slimed candy within 250 ms (32 green core segments each), gone at 500 ms.
+        advance(260);
+        EXPECT_EQ(greenLines(engine().stage()), 32 * c.cells);
+        advance(340);
+        EXPECT_EQ(greenLines(engine().stage()), 0);
         EXPECT_EQ(status().animationcount, 0);
         EXPECT_DOUBLE_EQ(crawler->xScale, 1);
         for (int cell = 1; cell <= cells().count(); ++cell) {
