@@ -367,6 +367,71 @@ TEST_F(CountdownTest, ThreeRunsThroughACreatureScoreTwiceThenSetItOff) {
     }
 }
 
+TEST_F(CountdownTest, UnderTheOptionsHoldAFinishedSwapDoesNotStartThePestAgain) {
+    startAndPlay("5", 15);
+    layQuietBoard();
+    const int home = cellAt(5, 6);
+    // A run of three well away from the pest, in column 8.
+    const int swiped = columnRunThrough(cellAt(8, 2), cells()[cellAt(8, 2)].ctypeid);
+    board().pausetime();
+    const int held = lookAt(home).tenthsleft;
+    swipeLeft(swiped);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(board().lastmove().has_value());
+    advance(3000);
+    EXPECT_EQ(lookAt(home).tenthsleft, held);
+    EXPECT_TRUE(fields(*board().pestpiece()).pesttimer.paused());
+    board().resumetime();
+    advance(1000);
+    EXPECT_EQ(lookAt(home).tenthsleft, held - 10);
+}
+
+TEST_F(CountdownTest, APestHitAfterItsCountdownRanOutGoesAndItsCellIsRefilled) {
+    startAndPlay("5", 15);
+    layQuietBoard();
+    const int home = cellAt(5, 6);
+    auto pest = board().pestpiece();
+    const int swiped = columnRunThrough(home, cells()[home].ctypeid);
+    swipeLeft(swiped);
+    // It runs out while the swap holds its hop back; the swap's pass hits it.
+    ASSERT_TRUE(status().swapping);
+    lookAt(home).tenthsleft = 0;
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(pest.valid());
+    EXPECT_FALSE(board().pestpiece());
+    EXPECT_FALSE(cells()[home].isBlackhole);
+    EXPECT_EQ(cells()[home].ispest, 0);
+    EXPECT_TRUE(kinds::isCandy(cells()[home].ctypeid));
+    expectBoardFilled();
+}
+
+TEST_F(CountdownTest, AHopOrASlimingCutShortByARestartLeavesTheNewBoardAlone) {
+    // The pest's flight, then the crawler's half second after sliming.
+    startAndPlay("5", 15);
+    lookAt(cellAt(5, 6)).tenthsleft = 1;
+    advance(300);
+    ASSERT_EQ(status().animationcount, 1);
+    startAndPlay("5", 15);
+    advance(2000);
+    EXPECT_EQ(status().animationcount, 0);
+    ASSERT_TRUE(board().pestpiece());
+    EXPECT_EQ(piecefields(*board().pestpiece()).index, cellAt(5, 6));
+    EXPECT_FALSE(cells()[cellAt(5, 6)].isBlackhole);
+
+    startAndPlay("5", 14);
+    auto crawler = board().crawlerpiece();
+    piecefields(*crawler).bombvalue = 1;
+    advance(1000);
+    ASSERT_EQ(status().animationcount, 1);
+    startAndPlay("5", 14);
+    const AnimationHold hold = board().ext_hold();  // the new level's own hold stays its own
+    advance(1000);
+    EXPECT_EQ(status().animationcount, 1);
+    board().ext_release(hold);
+    EXPECT_EQ(status().animationcount, 0);
+    EXPECT_DOUBLE_EQ(board().crawlerpiece()->xScale, 1);
+}
+
 // ---- What reaches them
 
 // Each way in, laid on a quiet board around the target cell: a row clear and a column clear of a fired
