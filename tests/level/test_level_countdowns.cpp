@@ -10,9 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "app/objectfields.hpp"
 #include "level/boardpiece.hpp"
+#include "level/candyrules.hpp"
 #include "level/countdownlook.hpp"
+#include "level/hintsearch.hpp"
 #include "level/matchfinder.hpp"
 #include "level/swipe.hpp"
 #include "tests/level/turnfixture.hpp"
@@ -237,6 +241,55 @@ TEST_F(CountdownTest, ADynamiteCandyTakenInARunIsDefused) {
     EXPECT_FALSE(piece.valid());
     EXPECT_TRUE(kinds::isCandy(cells()[cell].ctypeid));
     EXPECT_EQ(bombCells().size(), 7u);
+}
+
+TEST_F(CountdownTest, AReshuffleLeavesEveryDynamiteOnItsCandy) {
+    game_->get<gameconfig>().getAppConfig().hintstate = "off";
+    startAndPlay("3", 11);
+    // A board without a move around the dynamite candies, whose kinds stay as they are: the plain candies
+    // are repainted until no swap can make a run.
+    BoardCells plan = cells();
+    for (int cell = 1; cell <= plan.count(); ++cell)
+        if (paintable(cell)) {
+            const int c = plan.grid.columnOf(cell), r = plan.grid.rowOf(cell);
+            plan[cell].ctypeid = kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)];
+        }
+    Random random(5);
+    for (int round = 0; round < 5000; ++round) {
+        const std::optional<Hint> hint = findhint(plan);
+        const int run = firstrunofthree(plan);
+        if (!hint && run == 0) break;
+        std::vector<int> near = hint ? hint->cells : std::vector<int>{run};
+        if (hint) near.push_back(hint->cell);
+        std::vector<int> free;
+        for (int cell : near)
+            if (paintable(cell)) free.push_back(cell);
+        ASSERT_FALSE(free.empty());
+        const int cell = free[static_cast<std::size_t>(random.random(static_cast<int>(free.size())) - 1)];
+        plan[cell].ctypeid = kinds::candykinds[static_cast<std::size_t>(random.random(6) - 1)];
+    }
+    ASSERT_FALSE(findhint(plan));
+    for (int cell = 1; cell <= plan.count(); ++cell)
+        if (paintable(cell)) board().setcandy(cell, plan[cell].ctypeid);
+
+    std::vector<std::pair<int, engine::Handle<engine::Group>>> bombs;
+    for (int cell : bombCells())
+        bombs.push_back({cell, board().pieceAt(cell)});
+    ASSERT_EQ(bombs.size(), 8u);
+    bool reshuffled = false;
+    for (int t = 0; t < 8000 && !reshuffled; t += 50) {
+        advance(50);
+        reshuffled = status().status == "reshuffling";
+    }
+    ASSERT_TRUE(reshuffled);
+    advance(1100);
+    EXPECT_EQ(status().status, "playing");
+    for (const auto& [cell, piece] : bombs) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(board().pieceAt(cell), piece);
+        EXPECT_TRUE(fields(*piece).bombtimer.running());
+        EXPECT_FALSE(fields(*piece).bombtimer.paused());
+    }
 }
 
 // ---- The pest (Expert only)
