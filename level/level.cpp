@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
@@ -109,7 +110,7 @@ void level::free() {
     ticktimer_.cancel();
     ticktimer_ = {};
     config_.groupClean(parrotgroup_);
-    // The animation library's own teardown joins here once it draws board effects.
+    if (animate* fx = game_.find<animate>()) fx->free();
     lightningtimers_.cancelAll();
     rolltimer_.cancel();
     cancelturn();

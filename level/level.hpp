@@ -127,8 +127,9 @@ class level {
     const MarkMap& markmap() const { return markmap_; }
     const BoardVariant& variant() const { return *variant_; }
     // Puts a new candy of `kind` (a to f, with `special` and a linecandy's `direction`) into a cell that
-    // holds a plain piece; false, changing nothing, for a cell that holds anything else. For tests and tools
-    // that need a known board; the swipe flags are not touched.
+    // holds a plain piece, or a plain candy that carries a key or the owl (which it keeps); false, changing
+    // nothing, for a cell that holds anything else. For tests and tools that need a known board; the swipe
+    // flags are not touched.
     bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
     // The automation state of the running level; null between levels.
     engine::Json state() const;
@@ -174,6 +175,8 @@ class level {
     void placeeyeballs();
     void placenets();
     void placekeys();
+    void placekey(int cell);
+    void makekeyhole(int cell);
     void placeowl();
     void placeorbs();
     // Puts a named attachment image on the piece of a cell, on top of what it carries.
@@ -228,9 +231,18 @@ class level {
     void clearcolumn(int cell);
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
+    // Keys and the keyhole (levelkeys.cpp).
     void collectkey();
+    void showkey(engine::Handle<engine::Group> keyhole);
+    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
+    void openkeyhole(engine::Handle<engine::Group> keyhole);
+    void wobbleframe(engine::Handle<engine::Group> piece);
     void passorbkey(engine::Handle<engine::Group> piece);
+    // The owl (levelowl.cpp).
+    void markowl(int cell);
     void moveowl();
+    void landowl();
+    bool openforowl(int cell) const;
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);

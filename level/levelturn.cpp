@@ -399,7 +399,9 @@ void level::hitobstacle(int cell) {
                 cells_[cell].isimmune = true;
                 auto bat = pieceAt(cell);
                 bat->xScale = bat->yScale = 2.5;
+                // The new bat stays at the size the old one grew to for a moment before it shrinks.
                 engine::TransitionParams back = to(150);
+                back.delay = 150;
                 back.xScale = back.yScale = 1;
                 tween(
                     bat, back, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
@@ -410,8 +412,14 @@ void level::hitobstacle(int cell) {
             c.isworm = 0;
             fx.animateworm(piece, boardconfig_);
         } else if (c.isicing != '\0' && !p.isimmune) {
-            p.outtype = "sweeping";
-            sound.broom();
+            // A pie is swept off; a pie marker left on a cell whose piece is no pie takes the crate's exit.
+            if (p.isicing != '\0') {
+                p.outtype = "sweeping";
+                sound.broom();
+            } else {
+                p.outtype = "twirl";
+                sound.biteapple();
+            }
             status_.scorebuffer += 100;
             p.isimmune = true;
         }
@@ -888,7 +896,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             }
         }
         if (p.iskey != '\0') {
-            p.iskey = '\0';
+            p.iskey = c.iskey = '\0';
             collectkey();
         }
         if (p.isorbkey != '\0') {
@@ -897,7 +905,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             status_.scorebuffer += 200;
         }
         if (p.isparrot != '\0') {
-            p.isparrot = '\0';
+            p.isparrot = c.isparrot = '\0';
             --status_.parrotcount;
             fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
             status_.scorebuffer += 100;
@@ -963,14 +971,15 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
         passorbkey(piece);
         status_.scorebuffer += 100;
     }
+    // The cell loses the markers too: a new special takes it, and must not read as a key or the owl.
     if (p.isparrot != '\0') {
-        p.isparrot = '\0';
+        p.isparrot = cells_[cell].isparrot = '\0';
         --status_.parrotcount;
         fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
         updateowlbox();
     }
     if (p.iskey != '\0') {
-        p.iskey = '\0';
+        p.iskey = cells_[cell].iskey = '\0';
         collectkey();
     }
     collectandclear(piece, cell);
@@ -978,11 +987,6 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
 }
 
 // ---- What the removal hands on to the obstacles and creatures
-
-void level::collectkey() {
-    // The key's flight into the keyhole and the keyhole turning into a bone frame come with the keys. Until
-    // then a collected key counts nothing, so no completion is owed for it.
-}
 
 void level::passorbkey(engine::Handle<engine::Group> key) {
     std::vector<int> orbs;
@@ -1061,15 +1065,19 @@ void level::passorbkey(engine::Handle<engine::Group> key) {
         cut);
 }
 
-void level::moveowl() {
-    // The owl's landing on a new cell comes with the owl; the turn ends without moving it.
-}
-
 void level::placenet(int cell) {
     cells_[cell].islock = '1';
-    if (PieceFields* p = pf(cell)) p->islock = '1';
-    attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    auto piece = pieceAt(cell);
+    if (!piece) return;
+    PieceFields& p = piecefields(*piece);
+    p.islock = '1';
+    p.index = cell;
+    // The net sits square on the board whatever turn the candy under it has.
+    auto net =
+        attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    net->rotation = -piece->rotation;
     untouchable(cell);
+    ++status_.netcount;
 }
 
 void level::placecrate(int cell) {
@@ -1089,7 +1097,10 @@ void level::placebat(int cell, int strength) {
 void level::placeegg(int cell) {
     BoardCell& c = cells_[cell];
     c.isegg = '1';
-    if (auto old = pieceAt(cell)) config_.groupClean(old);
+    if (auto old = pieceAt(cell)) {
+        game_.get<animate>().putstars(old, "star", 50);
+        config_.groupClean(old);
+    }
     auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
     setpiece(cell, piece);
     PieceFields& p = piecefields(*piece);

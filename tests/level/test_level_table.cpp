@@ -337,6 +337,13 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
          LevelRule::attachmentsOnCandies},
         {"keys without keyhole", [](LevelRecord& r) { r.key.keyholes.clear(); }, "3",
          LevelRule::keysNeedKeyhole},
+        {"keyhole without keys", [](LevelRecord& r) { r.key.keys.clear(); }, "3",
+         LevelRule::keyholeNeedsKeys},
+        {"owl on a pie",
+         [](LevelRecord& r) {
+             r.parrot = ParrotSetup{30, 2, {}, {}};
+         },
+         "3", LevelRule::attachmentsOnCandies},
         {"orbs without key", [](LevelRecord& r) { r.orb.orbkey.clear(); }, "3", LevelRule::oneOrbKey},
         {"two orb keys", [](LevelRecord& r) { r.orb.orbkey.push_back(82); }, "3", LevelRule::oneOrbKey},
         {"more eggs than flasks", [](LevelRecord& r) { r.egg = 3; }, "3", LevelRule::eggsWithinFlasks},
