@@ -372,6 +372,9 @@ void level::hoppest(engine::Handle<engine::Group> piece) {
                         makepest(target, hits, currentlevel_.pest.seconds, true);
                         removecandy(piece, "x");
                         setswipeflags();
+                        // The hop ran outside any pass: a goal its eaten pulp completed is judged now, not
+                        // after the next move.
+                        if (status_.status == "playing") checkgoals();
                     }),
                     false);
         makeblackhole(from);

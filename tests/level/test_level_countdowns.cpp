@@ -485,6 +485,23 @@ TEST_F(CountdownTest, AHopOrASlimingCutShortByARestartLeavesTheNewBoardAlone) {
     EXPECT_DOUBLE_EQ(board().crawlerpiece()->xScale, 1);
 }
 
+TEST_F(CountdownTest, APestThatEatsTheLastPulpWinsTheLevelWhenItLands) {
+    startAndPlay("5", 15);
+    const int home = cellAt(5, 6);
+    // Only the eaten cell keeps pulp.
+    for (int cell = 1; cell <= cells().count(); ++cell) {
+        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
+        pulp->child(1)->data<PulpFields>().set = cell == home ? 1 : 0;
+    }
+    lookAt(home).tenthsleft = 1;
+    advance(100);
+    ASSERT_EQ(status().animationcount, 1);
+    EXPECT_EQ(status().status, "playing");
+    advance(1800);
+    EXPECT_TRUE(cells()[home].isBlackhole);
+    EXPECT_EQ(status().status, "completed");  // no special left for an encore
+}
+
 // ---- What reaches them
 
 // Each way in, laid on a quiet board around the target cell: a row clear and a column clear of a fired
