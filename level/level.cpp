@@ -148,6 +148,7 @@ void level::free() {
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
     pendingswap_ = nullptr;
+    obstaclesheld_ = false;
     hintcells_.clear();
     scoreline_ = {};
     bonustick_ = 0;
@@ -285,14 +286,18 @@ void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& tim
 }
 
 void level::runpesttimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (pestpiece_) runpiecetimer(*pestpiece_, fields(*pestpiece_).pesttimer, on);
 }
 
 void level::runcrawlertimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (crawlerpiece_) runpiecetimer(*crawlerpiece_, fields(*crawlerpiece_).crawltimer, on);
 }
 
 void level::runobstacletimers(bool on) {
+    // The encore holds every countdown until the level is freed, whoever asks to resume them.
+    if (on && obstaclesheld_) return;
     runpesttimer(on);
     runcrawlertimer(on);
     for (const auto& piece : pieces_)
