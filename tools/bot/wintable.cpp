@@ -3,7 +3,7 @@
 // and mode. `--soak` plays the soak test's set instead (modes "3" and "5", one seed, at most 200 moves) and
 // reports its crashes, soft-locks and whole run time.
 //
-// `--detail` adds one line per play: its outcome, the moves the bot made and the score.
+// `--detail` adds one line per play: its outcome, the moves the bot made, the virtual time and the score.
 //
 //   wintable [--soak] [--detail] [-j JOBS] [--levels FIRST-LAST] [--modes 12345] [--seeds N] [--moves N]
 #include <sys/wait.h>
@@ -38,6 +38,7 @@ struct Finished {
     std::string outcome;
     int moves = 0;
     long long score = 0;
+    long long seconds = 0;  // virtual play time
     std::string detail;
 };
 
@@ -94,7 +95,8 @@ bool parse(int argc, char** argv, Settings& s) {
     options.maxMoves = maxMoves;
     const wf::bot::PlayResult r = wf::bot::playHeadless(options, WF_ASSETS_DIR);
     std::ostringstream line;
-    line << wf::bot::outcomeName(r.outcome) << ' ' << r.moves << ' ' << r.score << ' ' << r.detail << '\n';
+    line << wf::bot::outcomeName(r.outcome) << ' ' << r.moves << ' ' << r.score << ' '
+         << static_cast<long long>(r.virtualMs / 1000) << ' ' << r.detail << '\n';
     const std::string text = line.str();
     const ssize_t written = ::write(out, text.data(), text.size());
     ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
@@ -138,7 +140,8 @@ std::vector<Finished> runAll(const std::vector<Job>& jobs, const Settings& s) {
         ::close(it->second.pipe);
         running.erase(it);
         std::istringstream in(text);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(in >> f.outcome >> f.moves >> f.score)) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            !(in >> f.outcome >> f.moves >> f.score >> f.seconds)) {
             f.crashed = true;
             f.outcome = "crash";
             f.detail = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit";
@@ -204,7 +207,8 @@ int main(int argc, char** argv) {
     if (s.detail)
         for (const Finished& f : done)
             std::cout << "level " << f.job.level << " mode " << f.job.mode << " seed " << f.job.seed << ": "
-                      << f.outcome << " after " << f.moves << " moves, score " << f.score << '\n';
+                      << f.outcome << " after " << f.moves << " moves and " << f.seconds
+                      << " s of play, score " << f.score << '\n';
     for (const Finished& f : done)
         if (f.crashed || f.outcome == "softlock")
             std::cout << f.outcome << ": level " << f.job.level << " mode " << f.job.mode << " seed "
