@@ -5,15 +5,20 @@
 //   bench_level_idle [benchmark flags]
 //
 // What runs during the timed frames is set up in `populate`; more of the board's own motions join there.
+// The countdown variants add a pest, a crawler and a dynamite ticking on the same board, in Expert.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/game.hpp"
+#include "app/objectfields.hpp"
 #include "bench/benchgame.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
+#include "level/countdownrules.hpp"
 #include "level/level.hpp"
 #include "level/levels.hpp"
 
@@ -56,9 +61,28 @@ struct Run : wf::bench::BenchGame {
     }
 };
 
-// Starts the fullest level, plays it in, puts on what moves, and times frames: drawn ones, or only the
-// frame's timers and transitions (what the animators themselves cost) when `draw` is false.
-void idleframes(benchmark::State& state, bool draw) {
+// The fullest record with the three countdowns on plain candies of the board it starts with: a pest (which
+// only Expert keeps), a crawler and a dynamite, none of which runs out within a minute.
+wf::LevelRecord withCountdowns(wf::level& board, const wf::LevelRecord& fullest) {
+    wf::LevelRecord record = fullest;
+    std::vector<int> plain;
+    for (int cell = 1; cell <= board.cells().count(); ++cell) {
+        const wf::BoardCell& c = board.cells()[cell];
+        const bool listed = std::find(fullest.bomb.begin(), fullest.bomb.end(), cell) != fullest.bomb.end();
+        if (wf::isopencell(c, listed, board.returnboardconfig().bottom)) plain.push_back(cell);
+    }
+    if (plain.size() < 3) return record;
+    const std::size_t step = plain.size() / 3;
+    record.pest = wf::PestSetup{plain[0], 3, 60};
+    record.crawler = wf::CrawlerSetup{plain[step], 3, 60, {}};
+    record.bomb.push_back(plain[2 * step]);
+    return record;
+}
+
+// Starts the fullest level (with the three countdowns ticking when `countdowns`, in Expert), plays it in,
+// puts on what moves, and times frames: drawn ones, or only the frame's timers and transitions (what the
+// animators themselves cost) when `draw` is false.
+void idleframes(benchmark::State& state, bool draw, bool countdowns = false) {
     Run run;
     if (!run.game) {
         state.SkipWithError("no headless platform");
@@ -68,6 +92,14 @@ void idleframes(benchmark::State& state, bool draw) {
     wf::level& board = run.game->get<wf::level>();
     const int id = fullestLevel(run.game->get<wf::levels>());
     board.jumpstart("3", id);
+    wf::LevelRecord record;
+    if (countdowns) {
+        record = withCountdowns(board, *run.game->get<wf::levels>().at(id));
+        if (!board.jumpstart("5", id, record)) {
+            state.SkipWithError("the record with three countdowns was refused");
+            return;
+        }
+    }
     // Into play: the objective panel comes down, its play button is tapped, the board drops in.
     e.advance(600);
     e.injectTouch(engine::TouchPhase::Began, 160, 447);
@@ -81,10 +113,19 @@ void idleframes(benchmark::State& state, bool draw) {
         e.runFrame();
         if (draw) e.render();
     }
+    int ticking = 0;
+    for (int cell = 1; cell <= board.cells().count(); ++cell) {
+        auto piece = board.pieceAt(cell);
+        const wf::ObjectFields* f = piece ? wf::findFields(*piece) : nullptr;
+        if (!f) continue;
+        for (const engine::TimerHandle* t : {&f->pesttimer, &f->crawltimer, &f->bombtimer})
+            ticking += t->running() && !t->paused();
+    }
     state.counters["level"] = id;
     state.counters["animated_pieces"] = animated;
+    state.counters["countdowns_ticking"] = ticking;
     state.counters["target_ms"] = kTargetMs;
-    state.SetLabel("level " + std::to_string(id) + " at rest" +
+    state.SetLabel("level " + std::to_string(id) + " at rest" + (countdowns ? " with three countdowns" : "") +
                    (draw ? ", drawn on the software renderer" : "") + ", target " +
                    std::to_string(static_cast<int>(kTargetMs)) + " ms a frame");
 }
@@ -98,6 +139,17 @@ void BM_idleframe_undrawn(benchmark::State& state) {
     idleframes(state, false);
 }
 BENCHMARK(BM_idleframe_undrawn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same with a pest, a crawler and a dynamite counting down, for 20 s of play: none runs out meanwhile.
+void BM_idleframe_countdowns(benchmark::State& state) {
+    idleframes(state, true, true);
+}
+BENCHMARK(BM_idleframe_countdowns)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+void BM_idleframe_countdowns_undrawn(benchmark::State& state) {
+    idleframes(state, false, true);
+}
+BENCHMARK(BM_idleframe_countdowns_undrawn)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace
 

@@ -116,6 +116,9 @@ void level::free() {
     cancelturn();
     paneltransitions_.cancelAll();
     leveltransitions_.cancelAll();
+    slimetransitions_.cancelAll();
+    slimetransitions_ = TransitionList();
+    timepaused_ = false;
     config_.getAppConfig().numchannels = 0;
 
     if (candylayer_) {
@@ -139,6 +142,7 @@ void level::free() {
 
     config_.groupClean(pestpiece_);
     pestpiece_ = {};
+    crawlerpiece_ = {};
     paneltransitions_ = TransitionList();
     leveltransitions_ = TransitionList();
     lightningtimers_ = TimerList();
@@ -161,10 +165,12 @@ void level::free() {
 void level::pausetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.pause();
     runobstacletimers(false);
+    timepaused_ = true;
 }
 
 void level::resumetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.resume();
+    timepaused_ = false;
     runobstacletimers(true);
 }
 
@@ -272,18 +278,6 @@ void level::stoptimers() {
     cancelhint();
     clocktimer_.cancel();
     rolltimer_.cancel();
-}
-
-void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on) {
-    if (!timer.running()) return;
-    PieceFields& p = piecefields(piece);
-    if (on && p.ispaused) {
-        timer.resume();
-        p.ispaused = false;
-    } else if (!on && !p.ispaused) {
-        timer.pause();
-        p.ispaused = true;
-    }
 }
 
 void level::runpesttimer(bool on) {
@@ -409,7 +403,8 @@ engine::Json level::state() const {
                              {"isworm", c.isworm},
                              {"ispest", c.ispest},
                              {"iscrawler", c.iscrawler},
-                             {"isfrozen", c.isfrozen}};
+                             {"isfrozen", c.isfrozen},
+                             {"pulp", pulpAt(n)}};
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();

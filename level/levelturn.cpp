@@ -12,6 +12,7 @@
 #include "level/blastrules.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
+#include "level/countdownlook.hpp"
 #include "level/gravity.hpp"
 #include "level/level.hpp"
 
@@ -466,7 +467,7 @@ void level::openmystery(int cell, const std::string& mark) {
         placepie(cell);
     } else if (item == "BOMB") {
         plaincandy();
-        placebomb(cell);
+        placebomb(cell, true);
     } else if (item == "EGG") {
         placeegg(cell);
     }
@@ -882,6 +883,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         if (p.ispest == 1 || p.iscrawler == 1) {
             p.procdel = true;
             c.special = p.special = specials::none;
+            c.ispest = c.iscrawler = 0;
             if (!c.isBlackhole) c.ctypeid = p.ctypeid = kinds::none;
             if (p.iscrawler == 1) {
                 --status_.frozencount;
@@ -920,36 +922,35 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         p.procdel = false;
         status_.scorebuffer += 150;
         countcascade();
-    } else if (p.ispest > 1) {
+    } else if (p.ispest > 1 || p.iscrawler > 1) {
         status_.scorebuffer += 150;
-        --p.ispest;
-        c.ispest = p.ispest;
         p.procdel = false;
-        if (p.bombvalue <= 0) {
-            p.outtype.clear();
-            removeListener(*piece);
-            if (pieceAt(cell) == piece) setpiece(cell, {});
-            config_.groupClean(piece);
+        if (p.ispest > 1) {
+            --p.ispest;
+            c.ispest = p.ispest;
         } else {
-            if (engine::DisplayHandle overlay = attachment(*piece, attachments::pest)) {
+            --p.iscrawler;
+            c.iscrawler = p.iscrawler;
+        }
+        if (p.ispest > 0 && pestrunout(*piece)) {
+            // A pest whose countdown ran out while a cascade held its hop goes at the hit: its cell empties
+            // for the refill, or stays the hole its hop made.
+            p.outtype.clear();
+            f.pesttimer.cancel();
+            f.pesttimer = {};
+            c.ispest = 0;
+            c.special = specials::none;
+            if (!c.isBlackhole) c.ctypeid = kinds::none;
+            collectandclear(piece, cell);
+        } else {
+            updatePestDisplay(piece);
+            if (engine::DisplayHandle overlay = countdownlook(*piece).group) {
                 engine::TransitionParams turn = to(500);
                 turn.rotation = overlay->rotation + 360;
                 tween(overlay, turn);
             }
             sound.scrapeturn();
         }
-        if (status_.status == "playing") checkgoals(false);
-    } else if (p.iscrawler > 1) {
-        status_.scorebuffer += 150;
-        --p.iscrawler;
-        c.iscrawler = p.iscrawler;
-        p.procdel = false;
-        if (engine::DisplayHandle overlay = attachment(*piece, attachments::crawler)) {
-            engine::TransitionParams turn = to(500);
-            turn.rotation = overlay->rotation + 360;
-            tween(overlay, turn);
-        }
-        sound.scrapeturn();
         if (status_.status == "playing") checkgoals(false);
     }
     markmap_[cell] = "";
@@ -1105,12 +1106,6 @@ void level::placeegg(int cell) {
     PieceFields& p = piecefields(*piece);
     p.isegg = '1';
     p.index = cell;
-}
-
-void level::placebomb(int cell) {
-    // The countdown and its blast come with the dynamite; the candy carries its picture meanwhile.
-    attach(cell, attachments::dynamite, "movingimg/dynamite2.png", boardconfig_.cwidth + 2,
-           boardconfig_.cheight, 4);
 }
 
 // ---- The refill

@@ -271,13 +271,6 @@ void level::placebats() {
         placeblocker(cell, '\0', '\0', status_.wormmax);
 }
 
-void level::placebombs() {
-    // The countdown is chosen and started (paused until play begins) with the dynamite's own rules.
-    for (int cell : currentlevel_.bomb)
-        attach(cell, attachments::dynamite, "movingimg/dynamite2.png", boardconfig_.cwidth + 2,
-               boardconfig_.cheight, 4);
-}
-
 void level::placeeyeballs() {
     for (int cell : currentlevel_.record->bear) {
         cells_[cell].isbear = 'b';
@@ -317,46 +310,6 @@ void level::placeorbs() {
         makeorbkey(cell, status_.orbcount);
 }
 
-void level::placepest() {
-    const PestSetup& pest = currentlevel_.pest;
-    if (!pest.present()) return;
-    cells_[pest.cell].ispest = pest.hits;
-    if (auto piece = pieceAt(pest.cell)) {
-        PieceFields& p = piecefields(*piece);
-        p.ispest = pest.hits;
-        p.bombvalue = pest.seconds;
-        pestpiece_ = piece;
-        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.8;
-    }
-    attach(pest.cell, attachments::pest, "movingimg/pestframe2.png", boardconfig_.cwidth + 3,
-           boardconfig_.cheight + 3);
-}
-
-void level::placeslimes() {
-    for (int cell : currentlevel_.record->frozen) {
-        cells_[cell].isfrozen = 1;
-        if (auto piece = pieceAt(cell)) piecefields(*piece).isfrozen = 1;
-        attach(cell, attachments::slime, "movingimg/splat1.png", boardconfig_.width + 5,
-               boardconfig_.height + 5);
-        untouchable(cell);
-    }
-}
-
-void level::placecrawler() {
-    const CrawlerSetup& crawler = currentlevel_.record->crawler;
-    if (!crawler.present()) return;
-    cells_[crawler.cell].iscrawler = crawler.hits;
-    if (auto piece = pieceAt(crawler.cell)) {
-        PieceFields& p = piecefields(*piece);
-        p.iscrawler = crawler.hits;
-        p.bombvalue = crawler.seconds;
-        crawlerpiece_ = piece;
-        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.9;
-    }
-    attach(crawler.cell, attachments::crawler, "movingimg/iceframe4.png", boardconfig_.cwidth + 3,
-           boardconfig_.cheight + 3);
-}
-
 engine::Handle<engine::Image> level::attach(int cell, std::string_view name, const std::string& image,
                                             double w, double h, double dy) {
     auto piece = pieceAt(cell);
@@ -379,6 +332,8 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
                        c.isbear == '\0' && c.isegg == '\0' && c.isorb == '\0' && c.isorbkey == '\0' &&
                        c.ispest == 0 && c.isfrozen == 0 && c.iscrawler == 0 && !c.isBlackhole;
     if (!plain || !pieceAt(cell)) return false;
+    // A candy that carries dynamite is no plain piece either.
+    if (const ObjectFields* f = findFields(*pieceAt(cell)); f && f->bombtimer.running()) return false;
     // A key or the owl stays on the cell's new candy.
     const PieceFields& was = piecefields(*pieceAt(cell));
     const bool keyed = was.iskey != '\0', owl = was.isparrot != '\0';
