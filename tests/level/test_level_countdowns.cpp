@@ -502,6 +502,25 @@ TEST_F(CountdownTest, APestThatEatsTheLastPulpWinsTheLevelWhenItLands) {
     EXPECT_EQ(status().status, "completed");  // no special left for an encore
 }
 
+TEST_F(CountdownTest, APestLandingUnderTheOptionsPanelWaitsForItsResume) {
+    startAndPlay("5", 15);
+    lookAt(cellAt(5, 6)).tenthsleft = 1;
+    advance(100);
+    ASSERT_EQ(status().animationcount, 1);  // in flight
+    board().pausetime();
+    advance(1800);
+    auto landed = board().pestpiece();
+    ASSERT_TRUE(landed);
+    ASSERT_NE(piecefields(*landed).index, cellAt(5, 6));
+    EXPECT_TRUE(fields(*landed).pesttimer.paused());
+    const int left = countdownlook(*landed).tenthsleft;
+    advance(2000);
+    EXPECT_EQ(countdownlook(*landed).tenthsleft, left);
+    board().resumetime();
+    advance(1000);
+    EXPECT_EQ(countdownlook(*landed).tenthsleft, left - 10);
+}
+
 // ---- What reaches them
 
 // Each way in, laid on a quiet board around the target cell: a row clear and a column clear of a fired
