@@ -403,7 +403,8 @@ engine::Json level::state() const {
                              {"isworm", c.isworm},
                              {"ispest", c.ispest},
                              {"iscrawler", c.iscrawler},
-                             {"isfrozen", c.isfrozen}};
+                             {"isfrozen", c.isfrozen},
+                             {"pulp", pulpAt(n)}};
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();

@@ -242,7 +242,8 @@ TEST_F(KeysTest, TheLastKeysOpenTheKeyholeIntoABoneFrameThatMeetsTheGoalWhenSetO
 }
 
 TEST_F(KeysTest, ALevelLeftDuringAKeyTurnLeavesTheNextLevelAlone) {
-    const int from = prepareColumnRun(key, cells()[key].ctypeid);
+    put(5, 3, 'a');  // the quiet kind would meet its like three rows up
+    const int from = prepareColumnRun(key, 'a');
     ASSERT_NE(from, 0);
     swipeCell(from, SwipeDirection::left);
     advance(450);  // the key is in and turning
