@@ -2,6 +2,8 @@
 // that stands in a cell is made by `makecandy`; the placers dress the cells the level record lists.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
@@ -29,7 +31,11 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
 
     // The idle animators (the cat's sway, the flask's bubbles, the eye ball's glance, the orb's spin and the
     // Dracula's look) come with the animation library; the pieces are built with every image they animate.
-    if (ising != '\0') {
+    const BoardVariant& v = *variant_;
+    if (ising != '\0' && v.catWaddles) {
+        auto cat = piece->newImage("movingimg/ing.png", b.cwidth, b.cheight);
+        game_.get<animate>().waddle(cat, cat);
+    } else if (ising != '\0') {
         auto tail = piece->newImage("movingimg/cat_tail.png", b.cwidth - 5, b.cheight - 5);
         tail->anchorY = 1;
         tail->x = 10;
@@ -43,9 +49,13 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (istwirl != '\0') {
         main = piece->newImage("movingimg/twirl2.png", b.width + 2, b.height);
     } else if (isicing != '\0') {
-        main = piece->newImage("movingimg/icing2.png", b.width, b.height);
+        main = piece->newImage(std::string(v.pieImage), b.width, b.height);
     } else if (isworm > 0) {
         main = piece->newImage("movingimg/worm" + std::to_string(isworm) + ".png", b.width, b.height);
+    } else if (special == specials::dracula && v.draculaPirate) {
+        // Announced each time the factory makes one.
+        game_.get<keysound>().hoho();
+        game_.get<animate>().pirate(*piece, b.cwidth + 10);
     } else if (special == specials::dracula) {
         // The Dracula's look is the animation library's; its face stands in until then.
         piece->newImage("movingimg/dracula.png", b.cwidth + 10, b.cheight + 10);
@@ -54,8 +64,13 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (c.ismystery != '\0') {
         main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + code(special) + ".png", b.width,
                                b.height);
-        auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
-        bubble->alpha = 0.5;
+        if (v.flaskBubble) {
+            auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
+            bubble->alpha = 0.5;
+        }
+    } else if (c.isbear != '\0' && v.eyeballStill) {
+        main = piece->newImage("movingimg/candy" + kind + "b" + code(special) + ".png", b.width + 2,
+                               b.height + 2);
     } else if (c.isbear != '\0') {
         auto inner = piece->newGroup();
         main = inner->newImage("movingimg/candy" + kind + "b.png", b.width - 10, b.height - 10);
@@ -67,6 +82,12 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
         glow->alpha = 0.3;
         auto bubbles = piece->newImage("movingimg/orbbubble.png", b.width, b.height);
         bubbles->alpha = 0.3;
+        if (v.spinMs > 0) {
+            animate& fx = game_.get<animate>();
+            fx.waddle(main, main, 10);
+            fx.spin(glow, glow, 8, v.spinMs, true);
+            fx.spin(bubbles, bubbles, 5, v.spinMs);
+        }
     } else {
         main = piece->newImage("movingimg/candy" + kind + code(special) + ".png", b.cwidth, b.cheight);
     }
@@ -132,6 +153,7 @@ void level::makeorbkey(int cell, int orbsleft) {
     if (candy) candy->toFront();
     auto glow = piece->newImage("movingimg/orb2.png", b.width, b.height);
     glow->alpha = 0.3;
+    if (variant_->spinMs > 0) game_.get<animate>().spin(glow, glow, 5, variant_->spinMs);
     if (orbsleft == 1) {
         cells_[cell].special = specials::chargedpiece;
         piecefields(*piece).special = specials::chargedpiece;
@@ -320,7 +342,8 @@ void level::placeowl() {
     if (!owl.present()) return;
     cells_[owl.start].isparrot = '1';
     if (auto piece = pieceAt(owl.start)) piecefields(*piece).isparrot = '1';
-    attach(owl.start, "movingimg/parrotface4.png", boardconfig_.cwidth, boardconfig_.cheight);
+    auto face = attach(owl.start, "movingimg/parrotface4.png", boardconfig_.cwidth, boardconfig_.cheight);
+    if (face && variant_->spinMs > 0) game_.get<animate>().spin(face, face, 10, variant_->spinMs);
 }
 
 void level::placeorbs() {

@@ -116,6 +116,8 @@ class Engine {
     int fps() const;
     double framePeriodMs() const;
     int maxTextureSize() const;
+    // Bytes of texture memory the cached images take.
+    std::size_t textureMemoryBytes() const;
 
     // ---- Transitions
     TransitionHandle transitionTo(DisplayHandle target, TransitionParams params);

@@ -1,0 +1,447 @@
+// The two older revisions of the board scene, `level - Copy (2)` and `level - Copy`, beside the board scene
+// in use: where they differ (one table, each row observed in all three scenes), that making them changes
+// nothing of the board scene's, and each played headless on a level of its own superseded table to its
+// completion panel and to its game-over panel. Virtual time only.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/gameconfig.hpp"
+#include "audio/keysound.hpp"
+#include "legacy/oldlevels.hpp"
+#include "level/boardpiece.hpp"
+#include "level/candyrules.hpp"
+#include "level/hintsearch.hpp"
+#include "level/hud.hpp"
+#include "level/revisions.hpp"
+#include "level/swipe.hpp"
+#include "tests/audio/fakeport.hpp"
+#include "tests/level/scenefixture.hpp"
+
+namespace wf {
+namespace {
+
+enum Scene { kBoard, kCopy2, kCopy };
+constexpr Scene kScenes[] = {kBoard, kCopy2, kCopy};
+
+std::vector<LevelRecord> currentForm(TableRevision revision) {
+    std::vector<LevelRecord> out;
+    for (const OldLevelRecord& record : oldLevelTable(revision))
+        out.push_back(record.asLevelRecord());
+    return out;
+}
+
+// Every text under a group, depth first, in drawing order.
+std::vector<std::string> textsUnder(engine::Group& group) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= group.numChildren(); ++i) {
+        engine::DisplayHandle child = group.child(i);
+        if (auto text = child.as<engine::Text>()) out.push_back(text->text());
+        if (auto inner = child.as<engine::Group>())
+            for (std::string& t : textsUnder(*inner))
+                out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : "|") + p;
+    return out;
+}
+
+class RevisionTest : public LevelSceneTest {
+  public:
+    using LevelSceneTest::advance;
+    void runFrame() { engine().runFrame(); }
+    level& scene(Scene which) {
+        switch (which) {
+            case kCopy2:
+                return game_->get<levelCopy2Scene>();
+            case kCopy:
+                return game_->get<levelCopyScene>();
+            case kBoard:
+                break;
+        }
+        return game_->get<level>();
+    }
+    test::FakePort& listen() {
+        auto port = std::make_unique<test::FakePort>();
+        test::FakePort& raw = *port;
+        game_->get<keysound>().attachPort(std::move(port));
+        game_->get<keysound>().preloadDefaults();
+        return raw;
+    }
+    void startAndPlay(level& s, const std::string& mode, int id) {
+        ASSERT_TRUE(s.jumpstart(mode, id));
+        advance(600);
+        tapAt(kPlayX, kPlayY);
+        advance(1600);
+    }
+    // Runs virtual time until nothing holds the board and no swap, refill or match is pending.
+    bool settle(level& s, double limitMs = 20000) {
+        for (double t = 0; t < limitMs; t += 100) {
+            advance(100);
+            const LevelStatus& st = s.getlevelstatus();
+            if (st.animationcount == 0 && !st.swapping && !st.cascading && !st.gotmatch &&
+                st.cascadecount == 0)
+                return true;
+        }
+        return false;
+    }
+    void swipeCell(level& s, int cell, SwipeDirection d) {
+        const engine::Point p = s.pieceAt(cell)->localToContent();
+        const double dx = d == SwipeDirection::left ? -25 : d == SwipeDirection::right ? 25 : 0;
+        const double dy = d == SwipeDirection::up ? -25 : d == SwipeDirection::down ? 25 : 0;
+        swipe(p.x, p.y, p.x + dx, p.y + dy);
+    }
+    // The first possible move the hint search finds, as a swipe of its piece towards the cells it joins.
+    bool playHint(level& s) {
+        const std::optional<Hint> hint = findhint(s.cells());
+        if (!hint) return false;
+        const BoardGrid& g = s.cells().grid;
+        for (SwipeDirection d :
+             {SwipeDirection::right, SwipeDirection::down, SwipeDirection::left, SwipeDirection::up}) {
+            const int to = partnerCell(g, hint->cell, d);
+            if (to == 0 || !canSwipe(s.cells()[hint->cell], d)) continue;
+            BoardCells copy = s.cells();
+            std::swap(copy[hint->cell].ctypeid, copy[to].ctypeid);
+            const bool special = s.cells()[hint->cell].special != specials::none;
+            if (special || firstrunofthree(copy) != 0) {
+                swipeCell(s, hint->cell, d);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Plays until the level has left "playing" (and its encore), at most `moves` moves.
+    void playOut(level& s, int moves) {
+        for (int n = 0; n < moves && s.getlevelstatus().status == "playing"; ++n) {
+            if (!playHint(s)) {
+                advance(6000);  // the search without a move reshuffles the board
+                continue;
+            }
+            ASSERT_TRUE(settle(s));
+        }
+        for (int t = 0; t < 10000 && s.getlevelstatus().status == "encore"; t += 100)
+            advance(100);
+    }
+    std::vector<std::string> buttons(level& s) {
+        std::vector<std::string> ids;
+        for (const auto& child : s.endpanel()->children())
+            if (const ObjectFields* f = findFields(*child); f && f->isbutton) ids.push_back(f->id);
+        return ids;
+    }
+    // Every plain candy from a pattern in which no swap makes a run: along a row the kinds step by one, up a
+    // column by two.
+    void layQuietBoard(level& s) {
+        for (int cell = 1; cell <= s.cells().count(); ++cell) {
+            const int c = s.cells().grid.columnOf(cell), r = s.cells().grid.rowOf(cell);
+            s.setcandy(cell, kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)]);
+        }
+    }
+};
+
+// A plain level of the given limits and goals, for the rows that need one.
+LevelRecord plainLevel(int movesleft, int expires, int scorecap) {
+    LevelRecord r;
+    r.id = "7";
+    r.movesleft = movesleft;
+    r.expires = expires;
+    r.scorecap = scorecap;
+    return r;
+}
+
+TEST_F(RevisionTest, MakingBothRevisionsLeavesTheBoardSceneAndItsHooksAsTheyWere) {
+    // Either order of making: the board scene first or last.
+    for (const bool boardFirst : {true, false}) {
+        SCOPED_TRACE(boardFirst ? "board scene made first" : "revisions made first");
+        TearDown();
+        SetUp();
+        test::FakePort& port = listen();
+        if (boardFirst) {
+            ASSERT_TRUE(board().jumpstart("3", 1));
+        }
+        level& copy2 = scene(kCopy2);
+        level& copy = scene(kCopy);
+        ASSERT_TRUE(copy2.jumpstart("1", 2));
+        ASSERT_TRUE(copy.jumpstart("5", 3));
+        if (!boardFirst) {
+            ASSERT_TRUE(board().jumpstart("3", 1));
+        }
+        EXPECT_NE(&board(), &copy2);
+        EXPECT_NE(&board(), &copy);
+
+        // The match sound follows the board scene's cascade step, never a revision's.
+        board().getlevelstatus().matchpitch = 2;
+        copy2.getlevelstatus().matchpitch = 4;
+        copy.getlevelstatus().matchpitch = 0;
+        game_->get<keysound>().match();
+        ASSERT_FALSE(port.plays.empty());
+        EXPECT_EQ(port.plays.back().clip, "match3");
+
+        // "level" is the board scene's entry; each revision reports under its own name.
+        const engine::Json state = platform_->state();
+        EXPECT_EQ(state["level"]["levelmodelabel"], "Medium");
+        EXPECT_EQ(state["level"]["levelid"], 1);
+        EXPECT_EQ(state["level - Copy (2)"]["levelmodelabel"], "RELAX");
+        EXPECT_EQ(state["level - Copy (2)"]["levelid"], 2);
+        EXPECT_EQ(state["level - Copy"]["levelmodelabel"], "EXPERT");
+        EXPECT_EQ(state["level - Copy"]["levelid"], 3);
+
+        // Freeing a revision leaves the board scene's level running.
+        copy2.free();
+        EXPECT_EQ(board().getlevelstatus().status, "playing");
+        EXPECT_TRUE(platform_->state()["level - Copy (2)"].is_null());
+        EXPECT_EQ(platform_->state()["level"]["levelid"], 1);
+    }
+}
+
+// What one row observes in a scene: a short text the three scenes' expectations are written against.
+struct DifferenceRow {
+    const char* what;
+    std::function<std::string(RevisionTest&, level&)> observe;
+    const char* expected[3];  // the board scene, `level - Copy (2)`, `level - Copy`
+};
+
+TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
+    const DifferenceRow rows[] = {
+        {"the HUD title of level 2 in mode 1",
+         [](RevisionTest&, level& s) {
+             s.jumpstart("1", 2);
+             return textsUnder(*s.getlevelgroups()[6]).at(0);
+         },
+         {"Relax - Level 2", "RELAX - LEVEL 2", "RELAX - LEVEL 2"}},
+        {"the groups handed out, the last one",
+         [](RevisionTest&, level& s) {
+             s.jumpstart("3", 1);
+             const auto groups = s.getlevelgroups();
+             return std::to_string(groups.size()) + (groups.back() == s.objectivepanel() ? " panel" : " ?");
+         },
+         {"25 panel", "24 panel", "24 panel"}},
+        {"the status record's slime and crawler fields",
+         [](RevisionTest&, level& s) {
+             s.jumpstart("3", 2);
+             const engine::Json st = s.state();
+             return std::string(st.contains("frozencount") ? "frozencount " : "") +
+                    (st.contains("crawlerexlude") ? "crawlerexlude " : "") +
+                    (st["cells"][0].contains("isfrozen") ? "isfrozen" : "") + ".";
+         },
+         {"frozencount crawlerexlude isfrozen.", ".", "."}},
+        {"the memory line under the HUD, numbers as N, and its size",
+         [](RevisionTest&, level& s) {
+             s.jumpstart("3", 1);
+             auto hud = s.getlevelgroups()[0];
+             for (int i = 1; i <= hud->numChildren(); ++i)
+                 if (auto text = hud->child(i).as<engine::Text>();
+                     text && text->text().rfind("MEMORY", 0) == 0)
+                     return std::regex_replace(text->text(), std::regex("[0-9]+(\\.[0-9]+)?"), "N") + " @" +
+                            std::to_string(static_cast<int>(text->size()));
+             return std::string("none");
+         },
+         {"none", "MEMORY = N KB fps:N TEXTURE = N MB ts N @11", "MEMORY = N KB fps:N TEXTURE = N MB @15"}},
+        {"the objective lines of a level with two cats and one net and no score goal",
+         [](RevisionTest&, level& s) {
+             LevelRecord r = plainLevel(-1, -1, -1);
+             r.ing = {11, 22};
+             r.lock = {40};
+             s.settable({r});
+             s.jumpstart("3", 1);
+             std::vector<std::string> lines;
+             double first = 0;
+             for (int i = 1; i <= s.objectivepanel()->numChildren(); ++i) {
+                 auto text = s.objectivepanel()->child(i).as<engine::Text>();
+                 if (!text || text->anchorX != 0) continue;
+                 if (lines.empty()) first = text->y;
+                 lines.push_back(text->text());
+             }
+             return joined(lines) + " @" + std::to_string(static_cast<int>(first));
+         },
+         {"1. Bring down 2 cats.|2. Free 1 item from web. @-142",
+          "1. Bring down 2 Candy canes.|2. Free 1 item from net. @-124",
+          "1. Bring down 2 Candy canes.|2. Free 1 item from net. @-124"}},
+        {"the first shown scores as the roller closes a gap of 1000",
+         [](RevisionTest& t, level& s) {
+             RevisionTest& table = t;
+             table.startAndPlay(s, "3", 1);
+             s.getlevelstatus().scorebuffer += 1000;
+             std::vector<std::string> seen;
+             for (int frame = 0; frame < 200 && seen.size() < 3; ++frame) {
+                 table.runFrame();
+                 const std::string shown = std::to_string(s.getlevelstatus().score);
+                 if (shown != "0" && (seen.empty() || seen.back() != shown)) seen.push_back(shown);
+             }
+             return joined(seen);
+         },
+         {"400|640|784", "400|640|784", "200|360|488"}},
+        {"a swap that makes no run: where the piece ends, the moves",
+         [](RevisionTest& t, level& s) {
+             RevisionTest& table = t;
+             s.settable({plainLevel(20, -1, -1)});
+             table.startAndPlay(s, "3", 1);
+             table.layQuietBoard(s);
+             const int cell = 50;
+             auto piece = s.pieceAt(cell);
+             table.swipeCell(s, cell, SwipeDirection::right);
+             if (!table.settle(s)) return std::string("unsettled");
+             const std::string where = s.pieceAt(cell) == piece        ? "back"
+                                       : s.pieceAt(cell + 11) == piece ? "moved"
+                                                                       : "lost";
+             return where + " " + std::to_string(s.getlevelstatus().moves) + " " +
+                    std::to_string(s.currentlevel().movesleft);
+         },
+         {"back 0 20", "moved 0 20", "moved 0 20"}},
+        {"a refill: any piece below its cell on the way",
+         [](RevisionTest& t, level& s) {
+             RevisionTest& table = t;
+             s.settable({plainLevel(-1, -1, -1)});
+             table.startAndPlay(s, "3", 1);
+             table.layQuietBoard(s);
+             // A run of three across the bottom row once the candy at column 4 moves left into it.
+             for (int column : {1, 2})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             s.setcandy(s.cells().grid.cellAt(4, 1), 'a');
+             table.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             double deepest = 0;
+             for (int frame = 0; frame < 120; ++frame) {
+                 table.runFrame();
+                 for (int cell = 1; cell <= s.cells().count(); ++cell)
+                     if (auto piece = s.pieceAt(cell))
+                         deepest = std::max(deepest, piece->y - piecefields(*piece).origy);
+             }
+             return std::string(deepest > 0.5 ? "below" : "never below");
+         },
+         {"below", "never below", "never below"}},
+        {"the level clock running out: message, box, panel image, buttons",
+         [](RevisionTest& t, level& s) {
+             RevisionTest& table = t;
+             s.settable({plainLevel(-1, 3, -1)});
+             table.startAndPlay(s, "3", 1);
+             table.advance(5000);
+             std::string image;
+             for (const auto& child : s.endpanel()->children())
+                 if (auto picture = dynamic_cast<engine::Image*>(child.get()); picture && image.empty())
+                     image = picture->path();
+             const std::vector<std::string> texts = textsUnder(*s.endpanel());
+             return (texts.empty() ? std::string("?") : texts[0]) + "|" +
+                    textsUnder(*s.hudbox(HudBox::timeleft)).at(0) + "|" + image + "|" + joined(t.buttons(s));
+         },
+         {"You ran out of time.|Expired|skins/exitbox.png|home|level|restart|fb|insta",
+          "YOU RAN OUT OF TIME.|EXPIRED|skins/bigwhitebox.png|home|level|restart|fb",
+          "YOU RAN OUT OF TIME.|EXPIRED|skins/bigwhitebox.png|home|level|restart|fb"}},
+        {"a crate beside a run: what sounds",
+         [](RevisionTest& t, level& s) {
+             RevisionTest& table = t;
+             LevelRecord r = plainLevel(-1, -1, -1);
+             r.twirl = {24};  // column 3, row 2: above the run's last cell
+             s.settable({r});
+             table.startAndPlay(s, "3", 1);
+             table.layQuietBoard(s);
+             for (int column : {1, 2})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             s.setcandy(s.cells().grid.cellAt(4, 1), 'a');
+             test::FakePort& port = table.listen();
+             table.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             table.settle(s);
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "brick" || play.clip == "drums")
+                     heard += (heard.empty() ? "" : " ") + play.clip;
+             return heard;
+         },
+         {"brick", "drums", "drums"}},
+    };
+    for (const DifferenceRow& row : rows) {
+        for (Scene which : kScenes) {
+            SCOPED_TRACE(std::string(row.what) + " in scene " + std::to_string(which));
+            TearDown();
+            SetUp();
+            EXPECT_EQ(row.observe(*this, scene(which)), row.expected[which]);
+        }
+    }
+}
+
+TEST_F(RevisionTest, EachRevisionPlaysALevelOfItsOwnTableFromTheObjectivePanelToTheCompletionPanel) {
+    struct Case {
+        Scene scene;
+        TableRevision table;
+    };
+    for (const Case c : {Case{kCopy2, TableRevision::copy2}, Case{kCopy, TableRevision::copy}}) {
+        SCOPED_TRACE(c.scene);
+        TearDown();
+        SetUp();
+        // The board scene is made first: the revision still plays with its own swap and refill.
+        board();
+        level& s = scene(c.scene);
+        s.settable(currentForm(c.table));
+        ASSERT_TRUE(s.jumpstart("3", 1));  // a score goal of 10,000 and no limits
+        advance(600);
+        const std::vector<std::string> objective = textsUnder(*s.objectivepanel());
+        ASSERT_GE(objective.size(), 3u);
+        EXPECT_EQ(objective[0], "MEDIUM Level - 1");
+        EXPECT_EQ(objective[2], "1. Must score 10,000 points.");
+        tapAt(kPlayX, kPlayY);
+        advance(1600);
+        playOut(s, 300);
+        ASSERT_EQ(s.getlevelstatus().status, "completed");
+        advance(2800 + 700 + 6 * 300 + 1000);  // the tilt and spins, the panel, the six ticks, the roll
+        const std::vector<std::string> texts = textsUnder(*s.endpanel());
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "MEDIUM Level-1 completed");
+        EXPECT_EQ(texts[1],
+                  game_->get<gameconfig>().comma_value(s.getlevelstatus().scorebuffer) + " points.");
+        EXPECT_EQ(texts[2].rfind("LEVEL STATISTICS \n-------------------------\nSCORE : ", 0), 0u)
+            << texts[2];
+        EXPECT_NE(texts[2].find("\nMOVES : 0 left -1\n"), std::string::npos) << texts[2];
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "REACHED 10,000 PTS."), 1);
+        EXPECT_EQ(buttons(s), (std::vector<std::string>{"home", "level", "restart", "nextlevel", "fb"}));
+        EXPECT_EQ(game_->get<gameconfig>().openLevelMenuStats().progress("3", 2).unlocked, "T");
+        // The board scene was never started by any of it.
+        EXPECT_EQ(board().getlevelstatus().status, "");
+
+        // The next-level button leads into the revision's own next level.
+        auto next = s.endpanel()->child(1);
+        for (const auto& child : s.endpanel()->children())
+            if (const ObjectFields* f = findFields(*child); f && f->id == "nextlevel") next = child->handle();
+        const engine::Point p = next->localToContent();
+        tapAt(p.x, p.y);
+        advance(400);
+        EXPECT_EQ(s.getlevelstatus().status, "playing");
+        EXPECT_EQ(s.getlevelstatus().levelid, 2);
+        EXPECT_EQ(board().getlevelstatus().status, "");
+    }
+}
+
+TEST_F(RevisionTest, EachRevisionRunsOutOfTimeOnALevelOfItsOwnTableIntoItsGameOverPanel) {
+    struct Case {
+        Scene scene;
+        TableRevision table;
+        int expires;
+    };
+    for (const Case c : {Case{kCopy2, TableRevision::copy2, 240}, Case{kCopy, TableRevision::copy, 180}}) {
+        SCOPED_TRACE(c.scene);
+        TearDown();
+        SetUp();
+        level& s = scene(c.scene);
+        s.settable(currentForm(c.table));
+        startAndPlay(s, "3", 2);
+        EXPECT_EQ(s.currentlevel().expires, c.expires);
+        advance(1000.0 * c.expires + 2000);
+        ASSERT_EQ(s.getlevelstatus().status, "gameover");
+        const std::vector<std::string> texts = textsUnder(*s.endpanel());
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "YOU RAN OUT OF TIME.");
+        EXPECT_EQ(texts[1], "MEDIUM Level - 2");
+        EXPECT_EQ(textsUnder(*s.hudbox(HudBox::timeleft)).at(0), "EXPIRED");
+        EXPECT_EQ(buttons(s), (std::vector<std::string>{"home", "level", "restart", "fb"}));
+        EXPECT_EQ(game_->get<gameconfig>().openLevelMenuStats().progress("3", 2).unlocked, "F");
+    }
+}
+
+}  // namespace
+}  // namespace wf
