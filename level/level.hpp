@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/lists.hpp"
@@ -183,8 +184,9 @@ class level {
     void placepest();
     void placeslimes();
     void placecrawler();
-    engine::Handle<engine::Image> attach(int cell, const std::string& image, double w, double h,
-                                         double dy = 0);
+    // Puts a named attachment image on the piece of a cell, on top of what it carries.
+    engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
+                                         double h, double dy = 0);
     void untouchable(int cell);
     void setswipeflags();
     double cellX(int cell) const;

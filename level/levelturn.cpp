@@ -797,7 +797,7 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
     const bool creature = p.ispest > 0 || p.iscrawler > 0;
     if (p.outtype == "lock") {
         piece->toFront();
-        if (engine::DisplayHandle net = piece->child(2)) {
+        if (engine::DisplayHandle net = attachment(*piece, attachments::net)) {
             engine::TransitionParams fly = to(250);
             fly.xScale = fly.yScale = 2;
             fly.rotation = random.jitter(50);
@@ -812,7 +812,7 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
     } else if (p.outtype == "freeze") {
         piece->toFront();
         fx.showParticle(piece, "flake");
-        if (engine::DisplayHandle slime = piece->child(2)) slime->isVisible = false;
+        if (engine::DisplayHandle slime = attachment(*piece, attachments::slime)) slime->isVisible = false;
         engine::TransitionParams grow = to(200);
         grow.xScale = grow.yScale = 2;
         tween(
@@ -888,7 +888,7 @@ void level::removestage(engine::Handle<engine::Group> piece, AnimationHold hold,
         game_.get<animate>().showParticle(piece, "ball", 1);
         final();
     } else if (p.outtype == "lock") {
-        if (engine::DisplayHandle net = piece->child(piece->numChildren())) {
+        if (engine::DisplayHandle net = attachment(*piece, attachments::net)) {
             net->fill = {1, 0, 0, 1};
             engine::TransitionParams away = to(400);
             away.rotation = 360;
@@ -990,7 +990,8 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         // The candy under a freed net or slime stays and can be swiped again.
         piece->setTouchListener(touchcandy_);
         f.hasbutton = true;
-        if (engine::DisplayHandle cover = piece->child(piece->numChildren())) config_.groupClean(cover);
+        const std::string_view freedfrom = p.outtype == "lock" ? attachments::net : attachments::slime;
+        if (engine::DisplayHandle cover = attachment(*piece, freedfrom)) config_.groupClean(cover);
         p.outtype.clear();
         p.procdel = false;
         status_.scorebuffer += 150;
@@ -1006,7 +1007,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             if (pieceAt(cell) == piece) setpiece(cell, {});
             config_.groupClean(piece);
         } else {
-            if (engine::DisplayHandle overlay = piece->child(2)) {
+            if (engine::DisplayHandle overlay = attachment(*piece, attachments::pest)) {
                 engine::TransitionParams turn = to(500);
                 turn.rotation = overlay->rotation + 360;
                 tween(overlay, turn);
@@ -1019,7 +1020,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         --p.iscrawler;
         c.iscrawler = p.iscrawler;
         p.procdel = false;
-        if (engine::DisplayHandle overlay = piece->child(2)) {
+        if (engine::DisplayHandle overlay = attachment(*piece, attachments::crawler)) {
             engine::TransitionParams turn = to(500);
             turn.rotation = overlay->rotation + 360;
             tween(overlay, turn);
@@ -1150,7 +1151,7 @@ void level::moveowl() {
 void level::placenet(int cell) {
     cells_[cell].islock = '1';
     if (PieceFields* p = pf(cell)) p->islock = '1';
-    attach(cell, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
     untouchable(cell);
 }
 
@@ -1181,7 +1182,8 @@ void level::placeegg(int cell) {
 
 void level::placebomb(int cell) {
     // The countdown and its blast come with the dynamite; the candy carries its picture meanwhile.
-    attach(cell, "movingimg/dynamite2.png", boardconfig_.cwidth + 2, boardconfig_.cheight, 4);
+    attach(cell, attachments::dynamite, "movingimg/dynamite2.png", boardconfig_.cwidth + 2,
+           boardconfig_.cheight, 4);
 }
 
 // ---- The refill

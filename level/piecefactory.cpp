@@ -285,7 +285,8 @@ void level::placebats() {
 void level::placebombs() {
     // The countdown is chosen and started (paused until play begins) with the dynamite's own rules.
     for (int cell : currentlevel_.bomb)
-        attach(cell, "movingimg/dynamite2.png", boardconfig_.cwidth + 2, boardconfig_.cheight, 4);
+        attach(cell, attachments::dynamite, "movingimg/dynamite2.png", boardconfig_.cwidth + 2,
+               boardconfig_.cheight, 4);
 }
 
 void level::placeeyeballs() {
@@ -306,7 +307,7 @@ void level::placenets() {
     for (int cell : currentlevel_.record->lock) {
         cells_[cell].islock = '1';
         if (auto piece = pieceAt(cell)) piecefields(*piece).islock = '1';
-        attach(cell, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+        attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
         untouchable(cell);
         ++status_.netcount;
     }
@@ -325,14 +326,14 @@ void level::placekeys() {
             p.ctypeid = kinds::blocker;
             status_.keyholeobj = piece;
         }
-        attach(cell, "movingimg/keyhole.png", boardconfig_.width, boardconfig_.height);
+        attach(cell, "keyhole", "movingimg/keyhole.png", boardconfig_.width, boardconfig_.height);
         untouchable(cell);
         status_.keyholecount = 1;
     }
     for (int cell : keys.keys) {
         cells_[cell].iskey = '1';
         if (auto piece = pieceAt(cell)) piecefields(*piece).iskey = '1';
-        attach(cell, "movingimg/key2.png", boardconfig_.width, boardconfig_.height, 2);
+        attach(cell, attachments::key, "movingimg/key2.png", boardconfig_.width, boardconfig_.height, 2);
         ++status_.keycount;
     }
 }
@@ -342,7 +343,8 @@ void level::placeowl() {
     if (!owl.present()) return;
     cells_[owl.start].isparrot = '1';
     if (auto piece = pieceAt(owl.start)) piecefields(*piece).isparrot = '1';
-    auto face = attach(owl.start, "movingimg/parrotface4.png", boardconfig_.cwidth, boardconfig_.cheight);
+    auto face = attach(owl.start, attachments::owl, "movingimg/parrotface4.png", boardconfig_.cwidth,
+                       boardconfig_.cheight);
     if (face && variant_->spinMs > 0) game_.get<animate>().spin(face, face, 10, variant_->spinMs);
 }
 
@@ -377,14 +379,16 @@ void level::placepest() {
         pestpiece_ = piece;
         if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.8;
     }
-    attach(pest.cell, "movingimg/pestframe2.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
+    attach(pest.cell, attachments::pest, "movingimg/pestframe2.png", boardconfig_.cwidth + 3,
+           boardconfig_.cheight + 3);
 }
 
 void level::placeslimes() {
     for (int cell : currentlevel_.record->frozen) {
         cells_[cell].isfrozen = 1;
         if (auto piece = pieceAt(cell)) piecefields(*piece).isfrozen = 1;
-        attach(cell, "movingimg/splat1.png", boardconfig_.width + 5, boardconfig_.height + 5);
+        attach(cell, attachments::slime, "movingimg/splat1.png", boardconfig_.width + 5,
+               boardconfig_.height + 5);
         untouchable(cell);
     }
 }
@@ -400,14 +404,16 @@ void level::placecrawler() {
         crawlerpiece_ = piece;
         if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.9;
     }
-    attach(crawler.cell, "movingimg/iceframe4.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
+    attach(crawler.cell, attachments::crawler, "movingimg/iceframe4.png", boardconfig_.cwidth + 3,
+           boardconfig_.cheight + 3);
 }
 
-engine::Handle<engine::Image> level::attach(int cell, const std::string& image, double w, double h,
-                                            double dy) {
+engine::Handle<engine::Image> level::attach(int cell, std::string_view name, const std::string& image,
+                                            double w, double h, double dy) {
     auto piece = pieceAt(cell);
     if (!piece) return {};
     auto overlay = piece->newImage(image, w, h);
+    overlay->name = std::string(name);
     overlay->y = dy;
     return overlay;
 }

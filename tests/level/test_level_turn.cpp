@@ -480,8 +480,15 @@ TEST_F(LevelTurnTest, AMatchedNetFliesOffAndItsCandyStays) {
     ASSERT_NE(swiped, 0);
     const char kind = cells()[net].ctypeid;
     auto piece = board().pieceAt(net);
+    const engine::DisplayHandle netimage = attachment(*piece, attachments::net);
+    ASSERT_TRUE(netimage.valid());
+    // An attachment put on after the net (the topmost image) is not the net's to take along.
+    auto other = piece->newImage("movingimg/dynamite2.png", 32, 32);
+    other->name = std::string(attachments::dynamite);
     swipeCell(swiped, SwipeDirection::left);
     ASSERT_TRUE(settle());
+    EXPECT_FALSE(netimage.valid());
+    EXPECT_TRUE(other.valid());
     EXPECT_EQ(cells()[net].islock, '\0');
     EXPECT_EQ(cells()[net].ctypeid, kind);
     EXPECT_EQ(board().pieceAt(net), piece);  // the same candy, free again
