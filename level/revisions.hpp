@@ -6,6 +6,10 @@
 // and the automation command `revision` do (`game.get<levelCopy2Scene>()`).
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engine/net/json.hpp"
 #include "level/level.hpp"
 
 namespace wf {
@@ -21,5 +25,12 @@ class levelCopyScene : public level {
   public:
     explicit levelCopyScene(Game& game) : level(game, levelCopy()) {}
 };
+
+// The automation command `revision NAME MODE LEVEL [TABLE]`: starts level LEVEL of `level - Copy (2)`
+// (NAME "copy2") or `level - Copy` ("copy") in game mode MODE, on the game's level table or, with TABLE, on
+// the superseded table `levels - Copy (2)` ("copy2"), `levels - Copy` ("copy") or `levels_orig` ("orig").
+// The answer is {"ok": true} or {"ok": false, "error": why}; the revision then reports under its own name in
+// `state`.
+engine::Json startrevision(Game& game, const std::vector<std::string>& args);
 
 }  // namespace wf
