@@ -123,6 +123,8 @@ struct Audio::Impl {
     int reserved = 0;
     float master = 1.0f;
     std::vector<Notice> pending;
+    bool suspended = false;
+    std::vector<ALuint> held;  // the sources that were playing when the sound was suspended
 
     explicit Impl(const AudioConfig& config);
     ~Impl();
@@ -322,6 +324,8 @@ void Audio::Impl::render(double nowMs) {
 void Audio::Impl::finish(int number, bool completed) {
     Channel& c = channel(number);
     if (c.play == 0) return;
+    // A play stopped while the sound is suspended must not start again on resume.
+    std::erase(held, c.source.id());
     if (c.source.id() != 0) {
         alSourceStop(c.source.id());
         alSourcei(c.source.id(), AL_BUFFER, 0);
@@ -529,6 +533,31 @@ void Audio::setPitch(SourceHandle source, float pitch) {
     if (!source || source.channel < 1 || source.channel > kChannelCount) return;
     if (impl_->channel(source.channel).play != source.play) return;
     setPitch(source.channel, pitch);
+}
+
+void Audio::suspend() {
+    Impl& a = *impl_;
+    if (a.suspended) return;
+    a.suspended = true;
+    if (a.mode == AudioMode::Off) return;
+    a.makeCurrent();
+    for (const Channel& c : a.channels) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
+        if (c.play != 0 && state == AL_PLAYING) a.held.push_back(c.source.id());
+    }
+    if (!a.held.empty()) alSourcePausev(ALsizei(a.held.size()), a.held.data());
+}
+
+void Audio::resume() {
+    Impl& a = *impl_;
+    if (!a.suspended) return;
+    a.suspended = false;
+    if (a.held.empty()) return;
+    a.makeCurrent();
+    // A paused source plays on from where it was paused.
+    alSourcePlayv(ALsizei(a.held.size()), a.held.data());
+    a.held.clear();
 }
 
 void Audio::update(double nowMs) {

@@ -150,10 +150,13 @@ class RevisionTest : public LevelSceneTest {
 // A plain level of the given limits and goals, for the rows that need one.
 LevelRecord plainLevel(int movesleft, int expires, int scorecap) {
     LevelRecord r;
-    r.id = "7";
+    r.id = "1";
     r.movesleft = movesleft;
     r.expires = expires;
     r.scorecap = scorecap;
+    // The top row stays out of the board, clear of the HUD's lowest boxes.
+    for (int column = 1; column <= 9; ++column)
+        r.blackhole.push_back(column * 11);
     return r;
 }
 
@@ -248,7 +251,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
         {"the objective lines of a level with two cats and one net and no score goal",
          [](RevisionTest&, level& s) {
              LevelRecord r = plainLevel(-1, -1, -1);
-             r.ing = {11, 22};
+             r.ing = {9, 20};
              r.lock = {40};
              s.settable({r});
              s.jumpstart("3", 1);
@@ -282,7 +285,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
         {"a swap that makes no run: where the piece ends, the moves",
          [](RevisionTest& t, level& s) {
              RevisionTest& table = t;
-             s.settable({plainLevel(20, -1, -1)});
+             s.settable({plainLevel(20, -1, 100000)});
              table.startAndPlay(s, "3", 1);
              table.layQuietBoard(s);
              const int cell = 50;
@@ -299,7 +302,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
         {"a refill: any piece below its cell on the way",
          [](RevisionTest& t, level& s) {
              RevisionTest& table = t;
-             s.settable({plainLevel(-1, -1, -1)});
+             s.settable({plainLevel(-1, -1, 100000)});
              table.startAndPlay(s, "3", 1);
              table.layQuietBoard(s);
              // A run of three across the bottom row once the candy at column 4 moves left into it.
@@ -320,7 +323,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
         {"the level clock running out: message, box, panel image, buttons",
          [](RevisionTest& t, level& s) {
              RevisionTest& table = t;
-             s.settable({plainLevel(-1, 3, -1)});
+             s.settable({plainLevel(-1, 3, 100000)});
              table.startAndPlay(s, "3", 1);
              table.advance(5000);
              std::string image;
@@ -337,7 +340,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
         {"a crate beside a run: what sounds",
          [](RevisionTest& t, level& s) {
              RevisionTest& table = t;
-             LevelRecord r = plainLevel(-1, -1, -1);
+             LevelRecord r = plainLevel(-1, -1, 100000);
              r.twirl = {24};  // column 3, row 2: above the run's last cell
              s.settable({r});
              table.startAndPlay(s, "3", 1);
@@ -404,42 +407,62 @@ TEST_F(RevisionTest, EachRevisionPlaysALevelOfItsOwnTableFromTheObjectivePanelTo
         // The board scene was never started by any of it.
         EXPECT_EQ(board().getlevelstatus().status, "");
 
-        // The next-level button leads into the revision's own next level.
-        auto next = s.endpanel()->child(1);
+        // The restart button leads into the revision's own level start.
+        engine::DisplayHandle restart;
         for (const auto& child : s.endpanel()->children())
-            if (const ObjectFields* f = findFields(*child); f && f->id == "nextlevel") next = child->handle();
-        const engine::Point p = next->localToContent();
+            if (const ObjectFields* f = findFields(*child); f && f->id == "restart")
+                restart = child->handle();
+        ASSERT_TRUE(restart);
+        const engine::Point p = restart->localToContent();
         tapAt(p.x, p.y);
         advance(400);
         EXPECT_EQ(s.getlevelstatus().status, "playing");
-        EXPECT_EQ(s.getlevelstatus().levelid, 2);
+        EXPECT_EQ(s.getlevelstatus().levelid, 1);
+        EXPECT_EQ(s.getlevelstatus().scorebuffer, 0);
         EXPECT_EQ(board().getlevelstatus().status, "");
     }
 }
 
-TEST_F(RevisionTest, EachRevisionRunsOutOfTimeOnALevelOfItsOwnTableIntoItsGameOverPanel) {
+TEST_F(RevisionTest, EachRevisionEndsALevelOfItsOwnTableInItsGameOverPanel) {
+    // `level - Copy` runs out of time on a timed level, `level - Copy (2)` out of moves on one without a
+    // clock.
     struct Case {
         Scene scene;
         TableRevision table;
-        int expires;
+        int levelid;
+        const char* message;
     };
-    for (const Case c : {Case{kCopy2, TableRevision::copy2, 240}, Case{kCopy, TableRevision::copy, 180}}) {
+    for (const Case c : {Case{kCopy2, TableRevision::copy2, 11, "YOU RAN OUT OF SWAPS."},
+                         Case{kCopy, TableRevision::copy, 2, "YOU RAN OUT OF TIME."}}) {
         SCOPED_TRACE(c.scene);
         TearDown();
         SetUp();
         level& s = scene(c.scene);
         s.settable(currentForm(c.table));
-        startAndPlay(s, "3", 2);
-        EXPECT_EQ(s.currentlevel().expires, c.expires);
-        advance(1000.0 * c.expires + 2000);
+        startAndPlay(s, "3", c.levelid);
+        const int expires = s.currentlevel().expires;
+        if (expires > 0)
+            advance(1000.0 * expires + 2000);
+        else
+            playOut(s, 200);
         ASSERT_EQ(s.getlevelstatus().status, "gameover");
         const std::vector<std::string> texts = textsUnder(*s.endpanel());
         ASSERT_GE(texts.size(), 3u);
-        EXPECT_EQ(texts[0], "YOU RAN OUT OF TIME.");
-        EXPECT_EQ(texts[1], "MEDIUM Level - 2");
-        EXPECT_EQ(textsUnder(*s.hudbox(HudBox::timeleft)).at(0), "EXPIRED");
+        EXPECT_EQ(texts[0], c.message);
+        EXPECT_EQ(texts[1], "MEDIUM Level - " + std::to_string(c.levelid));
+        if (expires > 0) {
+            EXPECT_EQ(textsUnder(*s.hudbox(HudBox::timeleft)).at(0), "EXPIRED");
+        } else {
+            EXPECT_EQ(s.currentlevel().movesleft, 0);
+            // The warnings of the last moves turned the box red and its label itself yellow.
+            auto box = s.hudbox(HudBox::movesleft);
+            ASSERT_EQ(box->numChildren(), 3);
+            EXPECT_EQ(box->child(1)->fill, (engine::Color{1, 0, 0, 1}));
+            EXPECT_EQ(box->child(3)->fill, (engine::Color{1, 1, 0, 1}));
+            EXPECT_EQ(box->child(3).as<engine::Text>()->text(), "Moves Left");
+        }
         EXPECT_EQ(buttons(s), (std::vector<std::string>{"home", "level", "restart", "fb"}));
-        EXPECT_EQ(game_->get<gameconfig>().openLevelMenuStats().progress("3", 2).unlocked, "F");
+        EXPECT_EQ(game_->get<gameconfig>().openLevelMenuStats().progress("3", c.levelid).score, 0);
     }
 }
 

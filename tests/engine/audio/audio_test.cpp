@@ -289,6 +289,34 @@ TEST_F(LoopbackTest, EveryPlayNotifiesExactlyOnceAtItsEnd) {
     }
 }
 
+TEST_F(LoopbackTest, SuspendedSoundHoldsEveryPlayWhereItWasAndGoesOnFromThere) {
+    const ClipHandle tone = clip("held.wav", {.hz = 440, .ms = 500});
+    const ClipHandle loop = clip("loop.wav", {.hz = 220, .ms = 100});
+    Notices& seen = notices();
+    const auto played = audio().play(tone, {.onComplete = seen.callback()});
+    audio().play(loop, {.loops = -1});
+    runUntil(200);
+    audio().suspend();
+    audio().suspend();  // a no-op
+    const double heldAt = now();
+    runUntil(1200);  // the mixer runs on, but nothing may sound or end
+    EXPECT_TRUE(seen.seen.empty());
+    EXPECT_TRUE(audio().isChannelActive(played.channel));
+    audio().resume();
+    audio().resume();
+    runUntil(2000);
+    ASSERT_EQ(seen.seen.size(), 1u);
+    EXPECT_TRUE(seen.seen[0].completed);
+    // 300 ms of the clip were left when it was held.
+    EXPECT_GE(seen.atMs[0], 1200 + (500 - heldAt));
+    EXPECT_LT(seen.atMs[0], 1200 + (500 - heldAt) + kFrameMs);
+    const soundkit::Mix out = mix();
+    EXPECT_GT(out.rms(10, 190), 0.2);
+    EXPECT_LT(out.rms(heldAt + 20, 1190), 1e-4);
+    EXPECT_GT(out.rms(1210, 1490), 0.2);
+    EXPECT_GT(out.rms(1600, 1990), 0.1) << "the looping play goes on too";
+}
+
 TEST_F(LoopbackTest, ANaturalEndLeavesSilenceBehindIt) {
     const ClipHandle tone = clip("short.wav", {.hz = 440, .ms = 110});
     audio().play(tone, {.loops = 1});
