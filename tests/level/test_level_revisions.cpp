@@ -358,6 +358,124 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              return heard;
          },
          {"brick", "drums", "drums"}},
+        {"the pieces as made: a cat, a pie, a flask, an eye ball, a Dracula",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.ing = {9};
+             r.icing = {30};
+             r.mystery = {40};
+             r.bear = {50};
+             s.settable({r});
+             s.jumpstart("3", 1);
+             test::FakePort& port = t.listen();
+             s.setcandy(60, 'b', specials::dracula);
+             auto first = [&](int cell) { return s.pieceAt(cell)->child(1); };
+             auto path = [&](int cell) {
+                 auto image = first(cell).as<engine::Image>();
+                 return image ? image->path() : std::string("no image");
+             };
+             const auto eye = first(50).as<engine::Image>();
+             std::string hoho;
+             for (const auto& play : port.plays)
+                 if (play.clip == "hoho") hoho = "hoho ";
+             return "cat " + std::to_string(s.pieceAt(9)->numChildren()) + " " + path(9) + "|pie " +
+                    path(30) + "|flask " + std::to_string(s.pieceAt(40)->numChildren()) + "|eye " +
+                    (eye ? "image " + std::to_string(static_cast<int>(eye->width())) : "group") + "|" + hoho +
+                    (first(60).as<engine::Sprite>() ? "sprite" : path(60));
+         },
+         {"cat 3 movingimg/cat_tail.png|pie movingimg/icing2.png|flask 2|eye group|movingimg/dracula.png",
+          "cat 1 movingimg/ing.png|pie movingimg/icing.png|flask 1|eye image 36|hoho sprite",
+          "cat 1 movingimg/ing.png|pie movingimg/icing.png|flask 1|eye image 36|hoho sprite"}},
+        {"a goal box ticked: its children",
+         [](RevisionTest& t, level& s) {
+             s.settable({plainLevel(-1, -1, 100)});
+             t.startAndPlay(s, "3", 1);
+             s.getlevelstatus().scorebuffer = 500;
+             t.advance(200);
+             auto box = s.hudbox(HudBox::scorecap);
+             const ObjectFields* f = findFields(*box->child(box->numChildren()));
+             return std::to_string(box->numChildren()) + (f && f->id == "tick" ? " tick last" : " ?");
+         },
+         {"5 tick last", "4 tick last", "4 tick last"}},
+        {"runs of three e and of three d: bells and ghosts",
+         [](RevisionTest& t, level& s) {
+             s.settable({plainLevel(-1, -1, 100000)});
+             t.startAndPlay(s, "3", 1);
+             test::FakePort& port = t.listen();
+             std::string heard;
+             for (char kind : {'e', 'd'}) {
+                 t.layQuietBoard(s);
+                 for (int column : {1, 2, 4})
+                     s.setcandy(s.cells().grid.cellAt(column, 1), kind);
+                 const std::size_t from = port.plays.size();
+                 t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+                 t.settle(s);
+                 int bells = 0, ghosts = 0;
+                 for (std::size_t i = from; i < port.plays.size(); ++i) {
+                     bells += port.plays[i].clip == "bell";
+                     ghosts += port.plays[i].clip.rfind("ghost", 0) == 0;
+                 }
+                 heard += std::string(1, kind) + ": " + std::to_string(bells) + " bells " +
+                          std::to_string(ghosts) + " ghosts" + (kind == 'e' ? "|" : "");
+             }
+             return heard;
+         },
+         {"e: 0 bells 0 ghosts|d: 0 bells 3 ghosts", "e: 3 bells 0 ghosts|d: 0 bells 0 ghosts",
+          "e: 3 bells 0 ghosts|d: 0 bells 0 ghosts"}},
+        {"a pie beside a run: what sounds",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.icing = {24};  // column 3, row 2: above the run's last cell
+             s.settable({r});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             for (int column : {1, 2, 4})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             test::FakePort& port = t.listen();
+             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.settle(s);
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "broom" || play.clip == "rose")
+                     heard += (heard.empty() ? "" : " ") + play.clip;
+             return heard + (s.cells()[24].isicing == '\0' ? " gone" : " stays");
+         },
+         {"broom gone", "rose gone", "rose gone"}},
+        {"a cat on a bottom cell when a run goes: sound and its cell's flash",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.ing = {78};  // column 8, row 1
+             s.settable({r});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             for (int column : {1, 2, 4})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             test::FakePort& port = t.listen();
+             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.advance(300);
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "catscream" || play.clip == "wrapper") heard += play.clip + " ";
+             auto pulp = s.getlevelgroups()[3]->child(78).as<engine::Group>();
+             return heard + (pulp->child(2)->alpha > 0.5 ? "flash" : "dark");
+         },
+         {"catscream dark", "wrapper flash", "wrapper flash"}},
+        {"a Dracula swapped with a candy: what sounds first",
+         [](RevisionTest& t, level& s) {
+             s.settable({plainLevel(-1, -1, 100000)});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             s.setcandy(50, 'a', specials::dracula);
+             test::FakePort& port = t.listen();
+             t.swipeCell(s, 50, SwipeDirection::right);
+             t.advance(300);
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "howl" || play.clip == "vacuum")
+                     heard += (heard.empty() ? "" : " ") + play.clip;
+             return heard;
+         },
+         {"howl vacuum", "vacuum", "vacuum"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
