@@ -476,6 +476,37 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              return heard;
          },
          {"howl vacuum", "vacuum", "vacuum"}},
+        {"an orb a second after the level start: its glow's and its bubbles' turn",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.orb.orbkey = {60};
+             r.orb.orbs = {40};
+             s.settable({r});
+             s.jumpstart("3", 1);
+             auto orb = s.pieceAt(40);
+             const double glow = orb->child(2)->rotation, bubbles = orb->child(3)->rotation;
+             t.advance(1000);
+             return std::to_string(static_cast<int>(orb->child(2)->rotation - glow)) + " " +
+                    std::to_string(static_cast<int>(orb->child(3)->rotation - bubbles));
+         },
+         {"0 0", "40 25", "40 25"}},
+        {"a wrappercandy set off by a run: holds on the board as the pass begins",
+         [](RevisionTest& t, level& s) {
+             s.settable({plainLevel(-1, -1, 100000)});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             // A run across the bottom row from a wrappercandy in column 1.
+             s.setcandy(s.cells().grid.cellAt(1, 1), 'a', specials::wrappercandy);
+             for (int column : {2, 4})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             for (int frame = 0; frame < 60 && s.getlevelstatus().swapping; ++frame)
+                 t.runFrame();
+             return std::to_string(s.getlevelstatus().animationcount);
+         },
+         // The run's other two candies and the two above the run's first two cells leave; the board scene's
+         // wrappercandy holds the board once more while it turns.
+         {"5", "4", "4"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
