@@ -406,7 +406,9 @@ engine::Json level::state() const {
     }
 
     engine::Json cells = engine::Json::array();
-    for (int n = 1; n <= cells_.count(); ++n) {
+    // A status without a board: the options panel opened over an older board scene marks this one, which
+    // has built no cells.
+    for (int n = 1; n <= static_cast<int>(cells_.cells.size()); ++n) {
         const BoardCell& c = cells_[n];
         engine::Json cell = {{"index", c.index},
                              {"ctypeid", code(c.ctypeid)},

@@ -19,6 +19,7 @@
 #include "level/hud.hpp"
 #include "level/revisions.hpp"
 #include "level/swipe.hpp"
+#include "screens/leveloptions.hpp"
 #include "tests/audio/fakeport.hpp"
 #include "tests/level/scenefixture.hpp"
 
@@ -203,6 +204,24 @@ TEST_F(RevisionTest, MakingBothRevisionsLeavesTheBoardSceneAndItsHooksAsTheyWere
         EXPECT_TRUE(platform_->state()["level - Copy (2)"].is_null());
         EXPECT_EQ(platform_->state()["level"]["levelid"], 1);
     }
+}
+
+TEST_F(RevisionTest, TheOptionsPanelARevisionOpensActsOnTheBoardSceneAndLeavesTheRevisionPlaying) {
+    installMenus(*game_);
+    level& s = scene(kCopy);
+    s.settable(currentForm(TableRevision::copy));
+    startAndPlay(s, "3", 2);
+    const int expires = s.currentlevel().expires;
+    key("back");
+    advance(2000);
+    // The panel paused and marked the board scene, which runs no level; the revision's clock ran on.
+    EXPECT_EQ(board().getlevelstatus().status, "options");
+    EXPECT_EQ(s.getlevelstatus().status, "playing");
+    EXPECT_LT(s.currentlevel().expires, expires);
+    const engine::Json state = platform_->state();
+    EXPECT_EQ(state["level"]["status"], "options");
+    EXPECT_EQ(state["level"]["cells"], engine::Json::array());
+    EXPECT_EQ(state["level - Copy"]["status"], "playing");
 }
 
 // What one row observes in a scene: a short text the three scenes' expectations are written against.
