@@ -138,6 +138,16 @@ class RevisionTest : public LevelSceneTest {
             if (const ObjectFields* f = findFields(*child); f && f->isbutton) ids.push_back(f->id);
         return ids;
     }
+    // Starts and plays `record` on a quiet board in which moving the bottom candy of column 4 left makes a
+    // run of three `kind` across columns 1 to 3 of the bottom row.
+    void prepareBottomRun(level& s, const LevelRecord& record, char kind = 'a') {
+        s.settable({record});
+        startAndPlay(s, "3", 1);
+        layQuietBoard(s);
+        for (int column : {1, 2, 4})
+            s.setcandy(s.cells().grid.cellAt(column, 1), kind);
+    }
+    void swipeBottomRun(level& s) { swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left); }
     // Every plain candy from a pattern in which no swap makes a run: along a row the kinds step by one, up a
     // column by two.
     void layQuietBoard(level& s) {
@@ -289,12 +299,11 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
           "1. Bring down 2 Candy canes.|2. Free 1 item from net. @-124"}},
         {"the first shown scores as the roller closes a gap of 1000",
          [](RevisionTest& t, level& s) {
-             RevisionTest& table = t;
-             table.startAndPlay(s, "3", 1);
+             t.startAndPlay(s, "3", 1);
              s.getlevelstatus().scorebuffer += 1000;
              std::vector<std::string> seen;
              for (int frame = 0; frame < 200 && seen.size() < 3; ++frame) {
-                 table.runFrame();
+                 t.runFrame();
                  const std::string shown = std::to_string(s.getlevelstatus().score);
                  if (shown != "0" && (seen.empty() || seen.back() != shown)) seen.push_back(shown);
              }
@@ -303,14 +312,13 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"400|640|784", "400|640|784", "200|360|488"}},
         {"a swap that makes no run: where the piece ends, the moves",
          [](RevisionTest& t, level& s) {
-             RevisionTest& table = t;
              s.settable({plainLevel(20, -1, 100000)});
-             table.startAndPlay(s, "3", 1);
-             table.layQuietBoard(s);
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
              const int cell = 50;
              auto piece = s.pieceAt(cell);
-             table.swipeCell(s, cell, SwipeDirection::right);
-             if (!table.settle(s)) return std::string("unsettled");
+             t.swipeCell(s, cell, SwipeDirection::right);
+             if (!t.settle(s)) return std::string("unsettled");
              const std::string where = s.pieceAt(cell) == piece        ? "back"
                                        : s.pieceAt(cell + 11) == piece ? "moved"
                                                                        : "lost";
@@ -320,18 +328,11 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"back 0 20", "moved 0 20", "moved 0 20"}},
         {"a refill: any piece below its cell on the way",
          [](RevisionTest& t, level& s) {
-             RevisionTest& table = t;
-             s.settable({plainLevel(-1, -1, 100000)});
-             table.startAndPlay(s, "3", 1);
-             table.layQuietBoard(s);
-             // A run of three across the bottom row once the candy at column 4 moves left into it.
-             for (int column : {1, 2})
-                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
-             s.setcandy(s.cells().grid.cellAt(4, 1), 'a');
-             table.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.prepareBottomRun(s, plainLevel(-1, -1, 100000));
+             t.swipeBottomRun(s);
              double deepest = 0;
              for (int frame = 0; frame < 120; ++frame) {
-                 table.runFrame();
+                 t.runFrame();
                  for (int cell = 1; cell <= s.cells().count(); ++cell)
                      if (auto piece = s.pieceAt(cell))
                          deepest = std::max(deepest, piece->y - piecefields(*piece).origy);
@@ -341,10 +342,9 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"below", "never below", "never below"}},
         {"the level clock running out: message, box, panel image, buttons",
          [](RevisionTest& t, level& s) {
-             RevisionTest& table = t;
              s.settable({plainLevel(-1, 3, 100000)});
-             table.startAndPlay(s, "3", 1);
-             table.advance(5000);
+             t.startAndPlay(s, "3", 1);
+             t.advance(5000);
              std::string image;
              for (const auto& child : s.endpanel()->children())
                  if (auto picture = dynamic_cast<engine::Image*>(child.get()); picture && image.empty())
@@ -356,27 +356,26 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"You ran out of time.|Expired|skins/exitbox.png|home|level|restart|fb|insta",
           "YOU RAN OUT OF TIME.|EXPIRED|skins/bigwhitebox.png|home|level|restart|fb",
           "YOU RAN OUT OF TIME.|EXPIRED|skins/bigwhitebox.png|home|level|restart|fb"}},
-        {"a crate beside a run: what sounds",
+        {"a crate beside a run: what sounds, and where it goes",
          [](RevisionTest& t, level& s) {
-             RevisionTest& table = t;
              LevelRecord r = plainLevel(-1, -1, 100000);
              r.twirl = {24};  // column 3, row 2: above the run's last cell
-             s.settable({r});
-             table.startAndPlay(s, "3", 1);
-             table.layQuietBoard(s);
-             for (int column : {1, 2})
-                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
-             s.setcandy(s.cells().grid.cellAt(4, 1), 'a');
-             test::FakePort& port = table.listen();
-             table.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
-             table.settle(s);
+             t.prepareBottomRun(s, r);
+             test::FakePort& port = t.listen();
+             engine::DisplayHandle crate = s.pieceAt(24);
+             t.swipeBottomRun(s);
+             double lowest = crate->y;
+             for (int frame = 0; frame < 90 && crate; ++frame) {
+                 t.runFrame();
+                 if (crate) lowest = std::max(lowest, crate->y);
+             }
+             t.settle(s);
              std::string heard;
              for (const auto& play : port.plays)
-                 if (play.clip == "brick" || play.clip == "drums")
-                     heard += (heard.empty() ? "" : " ") + play.clip;
-             return heard;
+                 if (play.clip == "brick" || play.clip == "drums") heard += play.clip + " ";
+             return heard + (lowest > 400 ? "to the foot" : "in place");
          },
-         {"brick", "drums", "drums"}},
+         {"brick in place", "drums to the foot", "drums to the foot"}},
         {"the pieces as made: a cat, a pie, a flask, an eye ball, a Dracula",
          [](RevisionTest& t, level& s) {
              LevelRecord r = plainLevel(-1, -1, 100000);
@@ -427,7 +426,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
                  for (int column : {1, 2, 4})
                      s.setcandy(s.cells().grid.cellAt(column, 1), kind);
                  const std::size_t from = port.plays.size();
-                 t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+                 t.swipeBottomRun(s);
                  t.settle(s);
                  int bells = 0, ghosts = 0;
                  for (std::size_t i = from; i < port.plays.size(); ++i) {
@@ -445,13 +444,9 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          [](RevisionTest& t, level& s) {
              LevelRecord r = plainLevel(-1, -1, 100000);
              r.icing = {24};  // column 3, row 2: above the run's last cell
-             s.settable({r});
-             t.startAndPlay(s, "3", 1);
-             t.layQuietBoard(s);
-             for (int column : {1, 2, 4})
-                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             t.prepareBottomRun(s, r);
              test::FakePort& port = t.listen();
-             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.swipeBottomRun(s);
              t.settle(s);
              std::string heard;
              for (const auto& play : port.plays)
@@ -464,13 +459,9 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          [](RevisionTest& t, level& s) {
              LevelRecord r = plainLevel(-1, -1, 100000);
              r.ing = {78};  // column 8, row 1
-             s.settable({r});
-             t.startAndPlay(s, "3", 1);
-             t.layQuietBoard(s);
-             for (int column : {1, 2, 4})
-                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
+             t.prepareBottomRun(s, r);
              test::FakePort& port = t.listen();
-             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.swipeBottomRun(s);
              t.advance(300);
              std::string heard;
              for (const auto& play : port.plays)
@@ -511,14 +502,10 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"0 0", "40 25", "40 25"}},
         {"a wrappercandy set off by a run: holds on the board as the pass begins",
          [](RevisionTest& t, level& s) {
-             s.settable({plainLevel(-1, -1, 100000)});
-             t.startAndPlay(s, "3", 1);
-             t.layQuietBoard(s);
-             // A run across the bottom row from a wrappercandy in column 1.
+             t.prepareBottomRun(s, plainLevel(-1, -1, 100000));
+             // The run starts from a wrappercandy in column 1.
              s.setcandy(s.cells().grid.cellAt(1, 1), 'a', specials::wrappercandy);
-             for (int column : {2, 4})
-                 s.setcandy(s.cells().grid.cellAt(column, 1), 'a');
-             t.swipeCell(s, s.cells().grid.cellAt(4, 1), SwipeDirection::left);
+             t.swipeBottomRun(s);
              for (int frame = 0; frame < 60 && s.getlevelstatus().swapping; ++frame)
                  t.runFrame();
              return std::to_string(s.getlevelstatus().animationcount);
@@ -526,6 +513,69 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          // The run's other two candies and the two above the run's first two cells leave; the board scene's
          // wrappercandy holds the board once more while it turns.
          {"5", "4", "4"}},
+        {"an eye ball in a run: what sounds by 0.5 s and by 1.5 s",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.bear = {12};  // column 2, row 1: the run's middle
+             s.settable({r});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             const char kind = s.cells()[12].ctypeid;
+             for (int column : {1, 4})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), kind);
+             test::FakePort& port = t.listen();
+             t.swipeBottomRun(s);
+             auto heard = [&] {
+                 std::string out;
+                 for (const auto& play : port.plays)
+                     if (play.clip == "pop" || play.clip == "rose")
+                         out += (out.empty() ? "" : " ") + play.clip;
+                 return out;
+             };
+             t.advance(500);
+             const std::string early = heard();
+             t.advance(1000);
+             return early + "|" + heard();
+         },
+         {"pop rose|pop rose", "pop|pop rose", "pop|pop rose"}},
+        {"a Dracula spent with a candy: its exit",
+         [](RevisionTest& t, level& s) {
+             s.settable({plainLevel(-1, -1, 100000)});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             s.setcandy(50, 'a', specials::dracula);
+             engine::DisplayHandle dracula = s.pieceAt(50);
+             test::FakePort& port = t.listen();
+             t.swipeCell(s, 50, SwipeDirection::right);
+             double largest = 1;
+             for (int frame = 0; frame < 180 && dracula; ++frame) {
+                 t.runFrame();
+                 if (dracula) largest = std::max(largest, dracula->xScale);
+             }
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "draculaout") heard = "draculaout ";
+             return heard + (largest >= 3.99 ? "swirl" : "no swirl");
+         },
+         {"draculaout no swirl", "swirl", "swirl"}},
+        {"a cat swapped into a run: a meow",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.ing = {23};  // column 3, row 1
+             s.settable({r});
+             t.startAndPlay(s, "3", 1);
+             t.layQuietBoard(s);
+             for (int cell : {1, 12, 24})  // columns 1 and 2 of the bottom row, and above the cat
+                 s.setcandy(cell, 'a');
+             test::FakePort& port = t.listen();
+             t.swipeCell(s, 23, SwipeDirection::up);
+             t.settle(s);
+             std::string heard;
+             for (const auto& play : port.plays)
+                 if (play.clip == "meow") heard = "meow";
+             return heard + (s.cells()[23].eng == '\0' ? " matched" : " ?");
+         },
+         {"meow matched", " matched", " matched"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
@@ -564,6 +614,14 @@ TEST_F(RevisionTest, EachRevisionPlaysALevelOfItsOwnTableFromTheObjectivePanelTo
         const std::vector<std::string> texts = textsUnder(*s.endpanel());
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts[0], "MEDIUM Level-1 completed");
+        // The title in dark red and the score in green, both at 18.
+        auto title = s.endpanel()->child(3).as<engine::Text>();
+        auto score = s.endpanel()->child(4).as<engine::Text>();
+        ASSERT_TRUE(title && score);
+        EXPECT_EQ(title->fill, (engine::Color{0.8f, 0, 0, 1}));
+        EXPECT_EQ(score->fill, (engine::Color{0, 0.6f, 0, 1}));
+        EXPECT_EQ(title->size(), 18);
+        EXPECT_EQ(score->size(), 18);
         EXPECT_EQ(texts[1],
                   game_->get<gameconfig>().comma_value(s.getlevelstatus().scorebuffer) + " points.");
         EXPECT_EQ(texts[2].rfind("LEVEL STATISTICS \n-------------------------\nSCORE : ", 0), 0u)
@@ -617,6 +675,10 @@ TEST_F(RevisionTest, EachRevisionEndsALevelOfItsOwnTableInItsGameOverPanel) {
         const std::vector<std::string> texts = textsUnder(*s.endpanel());
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts[0], c.message);
+        auto message = s.endpanel()->child(3).as<engine::Text>();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->fill, (engine::Color{0.8f, 0, 0, 1}));
+        EXPECT_EQ(message->size(), 20);
         EXPECT_EQ(texts[1], "MEDIUM Level - " + std::to_string(c.levelid));
         if (expires > 0) {
             EXPECT_EQ(textsUnder(*s.hudbox(HudBox::timeleft)).at(0), "EXPIRED");
