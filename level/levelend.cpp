@@ -89,8 +89,9 @@ void level::checkgoals(bool settled) {
         if (!settled) return;
         stoptimers();
         s.status = "encore";
+        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends.
         obstaclesheld_ = true;
-        runobstacletimers(false);
+        pausetime();
         // Every special left goes off before the level completes.
         bool marked = false;
         for (int cell = 1; cell <= cells_.count(); ++cell) {
@@ -395,25 +396,22 @@ void level::completelevel() {
                         leveltimers_.add(engine_.timer(
                             game_.random().random(1000), 1, [this, gen, piece, spun](engine::TimerEvent&) {
                                 if (!current(gen)) return;
-                                engine::TransitionParams shrink = to(250);
-                                shrink.xScale = shrink.yScale = 0.7;
-                                tween(
-                                    piece, shrink,
-                                    [this, piece, spun] {
-                                        engine::TransitionParams grow = to(250);
-                                        grow.xScale = grow.yScale = 2;
-                                        grow.rotation = 360;
-                                        tween(
-                                            piece, grow,
-                                            [this, piece, spun] {
-                                                engine::TransitionParams home = to(250);
-                                                home.xScale = home.yScale = 1;
-                                                home.rotation = 720;
-                                                tween(piece, home, spun, spun);
-                                            },
-                                            spun);
-                                    },
-                                    spun);
+                                // Shrink, grow with a turn, come home with a second turn; each step starts
+                                // the next, and a step cut short counts the spin as ended.
+                                struct Step {
+                                    double scale, rotation;
+                                };
+                                static constexpr Step kSteps[] = {{0.7, 0}, {2, 360}, {1, 720}};
+                                std::function<void()> next = spun;
+                                for (auto step = std::rbegin(kSteps); step != std::rend(kSteps); ++step) {
+                                    next = [this, piece, spun, next, s = *step] {
+                                        engine::TransitionParams p = to(250);
+                                        p.xScale = p.yScale = s.scale;
+                                        if (s.rotation != 0) p.rotation = s.rotation;
+                                        tween(piece, p, next, spun);
+                                    };
+                                }
+                                next();
                             }));
                     }
                     if (count == 0) showcompletion();

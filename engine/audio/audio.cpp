@@ -3,11 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -96,6 +98,36 @@ struct Notice {
     PlayEnded ended;
 };
 
+// The ALSA library prints every failure of a device it cannot open straight to stderr: eight lines for a
+// machine with no sound card. While OpenAL tries the card, a handler that prints nothing stands in; our own
+// line says what happened. ALSA is reached only if it is already loaded (OpenAL Soft links it), so nothing
+// new is loaded for this.
+class QuietAlsa {
+  public:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (library_) set_ = reinterpret_cast<int (*)(Handler)>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(&silent);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // ALSA's own printer again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    static void silent(const char*, int, const char*, int, const char*, ...) {}
+    void* library_ = nullptr;
+    int (*set_)(Handler) = nullptr;
+};
+
+// The whole mix sounds 6 dB below the clips: three match clips in one frame on top of the music reach past
+// full scale at unity gain, and the limiter behind it should only ever catch the rare pile-up, not shape
+// every move.
+constexpr float kMixGain = 0.5f;
+
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;
 constexpr int kSilentBacklogMs = 250;
@@ -154,6 +186,8 @@ struct Audio::Impl {
 };
 
 Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
+    // OpenAL Soft reads its log level once, at its first call: quiet unless the user asked for its log.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (config.mode == AudioMode::Device && openDevice(config.deviceName)) {
         mode = AudioMode::Device;
     } else if (config.mode != AudioMode::Off && openLoopback(config.sampleRate)) {
@@ -181,7 +215,7 @@ Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
     }
     // A 2D game: every source sounds at the listener, neither panned nor attenuated by distance.
     alDistanceModel(AL_NONE);
-    alListenerf(AL_GAIN, master);
+    alListenerf(AL_GAIN, master * kMixGain);
     if (mixing() && !config.outputWav.empty()) openOutput(config.outputWav);
 }
 
@@ -195,9 +229,16 @@ Audio::Impl::~Impl() {
 }
 
 bool Audio::Impl::openDevice(const std::string& name) {
-    DevicePtr opened(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
+    DevicePtr opened;
+    {
+        QuietAlsa quiet;
+        opened.reset(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
+    }
     if (!opened) return false;
-    ContextPtr made(alcCreateContext(opened.get(), nullptr));
+    // The sound card gets the same limiter as the headless mix, so what the tests hear is what a player
+    // hears.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ContextPtr made(alcCreateContext(opened.get(), attributes));
     if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
     device = std::move(opened);
     context = std::move(made);
@@ -514,7 +555,7 @@ void Audio::setMasterVolume(float volume) {
     impl_->master = std::clamp(volume, 0.0f, 1.0f);
     if (impl_->mode == AudioMode::Off) return;
     impl_->makeCurrent();
-    alListenerf(AL_GAIN, impl_->master);
+    alListenerf(AL_GAIN, impl_->master * kMixGain);
 }
 
 float Audio::masterVolume() const {

@@ -45,9 +45,8 @@ class TurnPathsTest : public LevelTurnTest {
 TEST_F(TurnPathsTest, TheBoardStaysWhereItWasPlacedWhileNewCandiesFallIn) {
     startAndPlay("3", 5);
     layQuietBoard();
-    put(3, 2, 'a');
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
     // A cell background never moves, and nor does a piece in a column the refill leaves alone.
     const int background = cellAt(5, 6), still = cellAt(9, 6);
     const engine::Point home = pulpCell(background)->localToContent();
@@ -91,31 +90,38 @@ TEST_F(TurnPathsTest, AReleaseMovesNothingUnlessTheBoardTookItsTouchDown) {
     struct Case {
         const char* name;
         int level;
-        bool fromNet;  // the swipe begins on a netted candy; otherwise above the board, on the HUD
+        // The cell the swipe begins on; none: it begins above the board, on the HUD.
+        std::function<bool(const BoardCell&)> start;
     };
-    for (const Case c : {Case{"from the HUD above the board", 5, false}, Case{"from a net", 6, true}}) {
+    const Case cases[] = {
+        {"from the HUD above the board", 5, nullptr},
+        {"from a net", 6, [](const BoardCell& c) { return c.islock != '\0'; }},
+        {"from slime", 2, [](const BoardCell& c) { return c.isfrozen != 0; }},
+        {"from the keyhole", 3, [](const BoardCell& c) { return c.iskeyhole != '\0'; }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startAndPlay("3", c.level);
         layQuietBoard();
-        // Find a piece B whose left neighbour A is plain, and a start point that is no piece's.
-        int a = 0, b = 0;
         engine::Point from{160, 20};
+        if (c.start) {
+            int start = 0;
+            for (int n = 1; n <= cells().count() && !start; ++n)
+                if (c.start(cells()[n])) start = n;
+            ASSERT_NE(start, 0);
+            from = at(start);
+        }
+        // A piece B whose left neighbour A is plain.
+        int a = 0, b = 0;
         for (int cell = 1; cell <= cells().count() && !b; ++cell) {
             const int right = cells().grid.right(cell);
             if (!right || !plain(cell) || !plain(right) || !cells()[right].canswipe_right) continue;
-            if (c.fromNet) {
-                int net = 0;
-                for (int n = 1; n <= cells().count() && !net; ++n)
-                    if (cells()[n].islock != '\0') net = n;
-                ASSERT_NE(net, 0);
-                from = at(net);
-            }
             a = cell;
             b = right;
         }
         ASSERT_NE(b, 0);
-        // A tap on A is accepted and leaves its touch-down point behind; the swipe then begins on no piece of
-        // the board and ends on B, to the right of that old point.
+        // A tap on A is accepted and leaves its touch-down point behind; the swipe then begins on no piece
+        // the board takes and ends on B, to the right of that old point.
         const engine::Point pa = at(a), pb = at(b);
         tapAt(pa.x, pa.y);
         swipe(from.x, from.y, pb.x, pb.y);
@@ -147,9 +153,8 @@ TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
     // Over the board in play: a swipe through the backdrop makes no move.
     startAndPlay("3", 5);
     layQuietBoard();
-    put(3, 2, 'a');
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
     key("back");
     advance(600);
     ASSERT_EQ(status().status, "options");
@@ -246,9 +251,8 @@ TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
     startAndPlay("3", 1);  // a score goal of 10,000 and nothing else
     layQuietBoard();
     board().getlevelstatus().scorebuffer = 9900;  // one run short of the goal
-    put(3, 5, 'a');
-    put(4, 5, 'a');
-    put(6, 5, 'a');
+    put(3, 5, 'e');                               // with the 'e' at column 6, one swipe from a run of three
+    put(4, 5, 'e');
     swipeCell(cellAt(6, 5), SwipeDirection::left);
     ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 10000));
     ASSERT_TRUE(frameUntil([&] { return board().endpanel()->numChildren() > 0; }, 10000));

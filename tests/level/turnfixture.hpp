@@ -59,6 +59,16 @@ class LevelTurnTest : public LevelSceneTest {
         }
         return false;
     }
+    // Runs single frames until the first pass's refill starts, once every removal has ended; the points
+    // earned by then, or -1 when no refill starts within `limitMs`. Points read here come from that pass
+    // alone, before new candies can make runs of their own.
+    std::int64_t pointsWhenTheRefillStarts(double limitMs = 5000) {
+        for (double t = 0; t < limitMs; t += 1000.0 / 60) {
+            advance(1);
+            if (status().cascading) return status().scorebuffer;
+        }
+        return -1;
+    }
     // Every live cell holds a piece and a kind, and the cell's kind is its piece's.
     void expectBoardFilled() {
         for (int cell = 1; cell <= cells().count(); ++cell) {
@@ -82,12 +92,17 @@ class LevelTurnTest : public LevelSceneTest {
     // Makes the next swipe complete a column run of `kind` from `cell` up: the cell above gets the kind, and
     // so does the candy right of the cell two above, which is then swiped left into the run. `cell` itself
     // gets the kind when it is plain (a netted candy keeps its own). Returns the cell to swipe, 0 when the
-    // cells there cannot take it.
+    // cells there cannot take it or a candy of the kind beside the run would lengthen it.
     int prepareColumnRun(int cell, char kind) {
         const BoardGrid& g = cells().grid;
         if (g.rowOf(cell) + 2 > g.rows || g.columnOf(cell) == g.columns) return 0;
         const int above = cell + 1, top = cell + 2, from = top + g.rows;
         if (!plain(above) || !plain(top) || !plain(from) || !cells()[from].canswipe_left) return 0;
+        // The run is to be three long: a candy of the kind just below or just above it would lengthen it.
+        const auto kindAt = [&](int n) {
+            return g.onBoard(n) && g.columnOf(n) == g.columnOf(cell) ? cells()[n].ctypeid : '\0';
+        };
+        if (kindAt(cell - 1) == kind || kindAt(top + 1) == kind) return 0;
         if (plain(cell)) board().setcandy(cell, kind);
         board().setcandy(above, kind);
         board().setcandy(from, kind);
