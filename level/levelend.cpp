@@ -89,9 +89,12 @@ void level::checkgoals(bool settled) {
         if (!settled) return;
         stoptimers();
         s.status = "encore";
-        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends.
-        obstaclesheld_ = true;
-        pausetime();
+        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends
+        // (the older revisions leave the dynamite counting).
+        if (variant_->stopObstaclesAtCompletion) {
+            obstaclesheld_ = true;
+            pausetime();
+        }
         // Every special left goes off before the level completes.
         bool marked = false;
         for (int cell = 1; cell <= cells_.count(); ++cell) {
