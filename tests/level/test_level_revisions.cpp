@@ -576,6 +576,22 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              return heard + (s.cells()[23].eng == '\0' ? " matched" : " ?");
          },
          {"meow matched", " matched", " matched"}},
+        {"a record with a slimed cell and a pest, in mode 5: the cells, the clock and the goal",
+         [](RevisionTest&, level& s) {
+             LevelRecord r = plainLevel(30, 120, 5000);
+             r.frozen = {30};
+             r.pest = {.cell = 40, .hits = 2, .seconds = 10};
+             s.settable({r});
+             if (!s.jumpstart("5", 1)) return std::string("refused");
+             const BoardCell& slimed = s.cells()[30];
+             const BoardCell& pest = s.cells()[40];
+             return std::string(slimed.isfrozen != 0 ? "slimed" : "plain") + " " +
+                    (pest.ispest != 0 ? "pest" : "plain") + " " + std::to_string(s.currentlevel().expires) +
+                    " " + std::to_string(s.currentlevel().scorecap);
+         },
+         // The board scene's pest rule takes the clock and, in mode 5, the score goal; the revisions scale
+         // both.
+         {"slimed pest -1 -1", "plain plain 102 5750", "plain plain 102 5750"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
