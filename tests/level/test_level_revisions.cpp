@@ -592,6 +592,20 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          // The board scene's pest rule takes the clock and, in mode 5, the score goal; the revisions scale
          // both.
          {"slimed pest -1 -1", "plain plain 102 5750", "plain plain 102 5750"}},
+        {"the Score box and the HUD title: children, label colour, value and title sizes",
+         [](RevisionTest&, level& s) {
+             s.jumpstart("3", 1);
+             auto box = s.hudbox(HudBox::score);
+             auto value = box->child(2).as<engine::Text>();
+             auto label = box->child(box->numChildren()).as<engine::Text>();
+             auto title = s.getlevelgroups()[6]->child(1).as<engine::Text>();
+             const engine::Color c = label->fill;
+             auto tenths = [](float v) { return std::to_string(static_cast<int>(v * 10 + 0.5f)); };
+             return std::to_string(box->numChildren()) + " label " + tenths(c.r) + tenths(c.g) + tenths(c.b) +
+                    " value " + std::to_string(static_cast<int>(value->size())) + " title " +
+                    std::to_string(static_cast<int>(title->size()));
+         },
+         {"4 label 111 value 13 title 18", "3 label 800 value 10 title 15", "3 label 800 value 10 title 15"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
