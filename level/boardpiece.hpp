@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/lists.hpp"
 #include "engine/core/display.hpp"
 #include "level/boardmodel.hpp"
 
@@ -73,6 +74,14 @@ inline engine::DisplayHandle attachment(const engine::DisplayObject& piece, std:
         if (child->name == name) return child->handle();
     return {};
 }
+
+// What the keyhole piece keeps beside its candy image: the bone frame (hidden until the keyhole opens), the
+// keyhole, the key that shows while it turns, whether a turn runs, and the transitions of that turn.
+struct KeyholeFields {
+    engine::DisplayHandle frame, keyhole, key;
+    bool turning = false;
+    TransitionList steps;
+};
 
 // The layer count of a cell's dark-pulp image.
 struct PulpFields {

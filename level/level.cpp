@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
@@ -117,12 +118,15 @@ void level::free() {
     ticktimer_.cancel();
     ticktimer_ = {};
     config_.groupClean(parrotgroup_);
-    // The animation library's own teardown joins here once it draws board effects.
+    if (animate* fx = game_.find<animate>()) fx->free();
     lightningtimers_.cancelAll();
     rolltimer_.cancel();
     cancelturn();
     paneltransitions_.cancelAll();
     leveltransitions_.cancelAll();
+    slimetransitions_.cancelAll();
+    slimetransitions_ = TransitionList();
+    timepaused_ = false;
     config_.getAppConfig().numchannels = 0;
 
     if (candylayer_) {
@@ -146,6 +150,7 @@ void level::free() {
 
     config_.groupClean(pestpiece_);
     pestpiece_ = {};
+    crawlerpiece_ = {};
     paneltransitions_ = TransitionList();
     leveltransitions_ = TransitionList();
     lightningtimers_ = TimerList();
@@ -168,10 +173,12 @@ void level::free() {
 void level::pausetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.pause();
     runobstacletimers(false);
+    timepaused_ = true;
 }
 
 void level::resumetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.resume();
+    timepaused_ = false;
     runobstacletimers(true);
 }
 
@@ -286,18 +293,6 @@ void level::stoptimers() {
     cancelhint();
     clocktimer_.cancel();
     rolltimer_.cancel();
-}
-
-void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on) {
-    if (!timer.running()) return;
-    PieceFields& p = piecefields(piece);
-    if (on && p.ispaused) {
-        timer.resume();
-        p.ispaused = false;
-    } else if (!on && !p.ispaused) {
-        timer.pause();
-        p.ispaused = true;
-    }
 }
 
 void level::runpesttimer(bool on) {
@@ -426,7 +421,8 @@ engine::Json level::state() const {
                              {"isparrot", code(c.isparrot)},
                              {"isorb", code(c.isorb)},
                              {"isorbkey", code(c.isorbkey)},
-                             {"isworm", c.isworm}};
+                             {"isworm", c.isworm},
+                             {"pulp", pulpAt(n)}};
         if (creatures) {
             cell["ispest"] = c.ispest;
             cell["iscrawler"] = c.iscrawler;

@@ -120,14 +120,18 @@ class level {
     engine::TimerHandle hintTimer() const { return hinttimer_; }
     const std::vector<int>& hintcells() const { return hintcells_; }
     engine::TimerHandle levelClock() const { return clocktimer_; }
+    // The current pest's and crawler's pieces (empty handles when there is none).
+    engine::Handle<engine::Group> pestpiece() const { return pestpiece_; }
+    engine::Handle<engine::Group> crawlerpiece() const { return crawlerpiece_; }
     engine::Handle<engine::Group> objectivepanel() const { return objectivepanel_; }
     engine::Handle<engine::Group> hudbox(HudBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
     engine::Handle<engine::Group> endpanel() const { return endpanel_; }
     const MarkMap& markmap() const { return markmap_; }
     const BoardVariant& variant() const { return *variant_; }
     // Puts a new candy of `kind` (a to f, with `special` and a linecandy's `direction`) into a cell that
-    // holds a plain piece; false, changing nothing, for a cell that holds anything else. For tests and tools
-    // that need a known board; the swipe flags are not touched.
+    // holds a plain piece, or a plain candy that carries a key or the owl (which it keeps); false, changing
+    // nothing, for a cell that holds anything else. For tests and tools that need a known board; the swipe
+    // flags are not touched.
     bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
     // The automation state of the running level; null between levels.
     engine::Json state() const;
@@ -156,7 +160,7 @@ class level {
     void runpesttimer(bool on);
     void runcrawlertimer(bool on);
     void runobstacletimers(bool on);
-    static void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
+    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
 
     // Level start (levelstart.cpp).
     void readlevel(const LevelRecord& record, const std::string& levelmode, int levelid);
@@ -181,15 +185,13 @@ class level {
     void placepies();
     void placecrates();
     void placebats();
-    void placebombs();
     void placeeyeballs();
     void placenets();
     void placekeys();
+    void placekey(int cell);
+    void makekeyhole(int cell);
     void placeowl();
     void placeorbs();
-    void placepest();
-    void placeslimes();
-    void placecrawler();
     // Puts a named attachment image on the piece of a cell, on top of what it carries.
     engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
                                          double h, double dy = 0);
@@ -244,15 +246,23 @@ class level {
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
     void flashcell(int cell);
+    // Keys and the keyhole (levelkeys.cpp).
     void collectkey();
+    void showkey(engine::Handle<engine::Group> keyhole);
+    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
+    void openkeyhole(engine::Handle<engine::Group> keyhole);
+    void wobbleframe(engine::Handle<engine::Group> piece);
     void passorbkey(engine::Handle<engine::Group> piece);
+    // The owl (levelowl.cpp).
+    void markowl(int cell);
     void moveowl();
+    void landowl();
+    bool openforowl(int cell) const;
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);
     void placebat(int cell, int strength);
     void placeegg(int cell);
-    void placebomb(int cell);
     void popin(engine::Handle<engine::Group> piece, double rotation, double ms, bool counts);
     void shuffleboard();
     void docascade();
@@ -263,6 +273,32 @@ class level {
     // whenever it is cut short.
     void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
                std::function<void()> cut = {});
+
+    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp).
+    std::vector<int> opencells() const;
+    engine::Handle<engine::Text> countdowntext(engine::Group& group, int value, double x, double y);
+    void startcountdown(engine::Handle<engine::Group> piece, engine::TimerHandle& slot, double ms,
+                        void (level::*tick)(engine::Handle<engine::Group>), bool started);
+    engine::Handle<engine::Group> takecandy(int cell, int hits, int seconds, bool landed, bool pest);
+    void placebombs();
+    // A dynamite on the cell's candy; `started` during play (it counts at once), not at the level start.
+    void placebomb(int cell, bool started);
+    void tickbomb(engine::Handle<engine::Group> piece);
+    void blowbomb(engine::Handle<engine::Group> piece);
+    engine::Handle<engine::Group> freshcandy(int cell);
+    void placepest();
+    void makepest(int cell, int hits, int seconds, bool landed);
+    void updatePestDisplay(engine::Handle<engine::Group> piece);
+    bool pestrunout(const engine::DisplayObject& piece) const;
+    void tickpest(engine::Handle<engine::Group> piece);
+    int pickpestcell();
+    void hoppest(engine::Handle<engine::Group> piece);
+    void placecrawler();
+    void makecrawler(int cell, int hits, int seconds, bool landed);
+    std::vector<int> pickfreezecells();
+    void tickcrawler(engine::Handle<engine::Group> piece);
+    void placeslimes();
+    void placeslime(int cell);
 
     // Goals, the score and the end of the level (levelend.cpp).
     GoalBoard goalboard();
@@ -313,11 +349,13 @@ class level {
         objectivepanel_, parrotgroup_, settingsbutton_, hudlayer_, boardgroup_, endpanel_, sparegroup_;
     std::array<engine::Handle<engine::Group>, kHudBoxCount> boxes_;
 
-    TransitionList leveltransitions_, paneltransitions_;
+    TransitionList leveltransitions_, paneltransitions_, slimetransitions_;
     TimerList leveltimers_, lightningtimers_;
     engine::TimerHandle ticktimer_, clocktimer_, rolltimer_, hinttimer_, pulsetimer_;
     std::vector<int> hintcells_;
     engine::Handle<engine::Group> pestpiece_, crawlerpiece_;
+    // Set while the options panel holds the countdowns: only `resumetime` lets them go on.
+    bool timepaused_ = false;
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
     // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
     std::function<void()> pendingswap_;

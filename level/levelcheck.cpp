@@ -200,6 +200,8 @@ std::string_view ruleName(LevelRule rule) {
             return "attachments only on candies";
         case LevelRule::keysNeedKeyhole:
             return "key cells only with a keyhole";
+        case LevelRule::keyholeNeedsKeys:
+            return "a keyhole only with key cells";
         case LevelRule::oneOrbKey:
             return "one orb key";
         case LevelRule::eggsWithinFlasks:
@@ -251,6 +253,10 @@ std::optional<LevelFault> checkLevel(const LevelRecord& r, int number, std::stri
     if (auto f = candyFault(r, pieceAt)) return fault(LevelRule::attachmentsOnCandies, *f);
     if (!r.key.keys.empty() && r.key.keyholes.empty())
         return fault(LevelRule::keysNeedKeyhole, std::to_string(r.key.keys.size()) + " keys and no keyhole");
+    // Without keys the level would show a keyhole that can never open.
+    if (!r.key.keyholes.empty() && r.key.keys.empty())
+        return fault(LevelRule::keyholeNeedsKeys,
+                     "a keyhole on cell " + std::to_string(r.key.keyholes.front()) + " and no keys");
     if (r.orb.orbkey.size() > 1 || (!r.orb.orbs.empty() && r.orb.orbkey.size() != 1))
         return fault(LevelRule::oneOrbKey, std::to_string(r.orb.orbs.size()) + " orbs and " +
                                                std::to_string(r.orb.orbkey.size()) + " orb keys");

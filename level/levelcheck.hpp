@@ -19,6 +19,7 @@ enum class LevelRule {
     onePiecePerCell,       // at most one piece and one attachment per cell, no cell listed twice
     attachmentsOnCandies,  // nets, slime, keys, the orb key, owl, dynamite, pest and crawler sit on candies
     keysNeedKeyhole,       // key cells only with a keyhole
+    keyholeNeedsKeys,      // a keyhole only with key cells
     oneOrbKey,             // orbs come with exactly one orb key
     eggsWithinFlasks,      // no more eggs than mystery flasks
     goalInEveryMode,       // something to achieve in every mode

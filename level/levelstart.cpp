@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "level/boardpiece.hpp"
@@ -58,8 +59,8 @@ bool level::jumpstart(const std::string& levelmode, int levelid, const LevelReco
         sound.ambienceOff();
 
     readlevel(*record, levelmode, levelid);
-    // The animation library's `preload` (the owl's sprite sheet) joins here once the library draws board
-    // effects.
+    // The owl's sprite sheet is cut at this level's tile size.
+    game_.get<animate>().preload(status_, boardconfig_);
     buildboard();
     buildhud();
     placeholes();

@@ -135,8 +135,8 @@ const BoardVariant& levelCopy2() {
         v.draculaPirate = true;
         v.flaskBubble = false;
         v.eyeballStill = true;
-        // Their spins name no period; they turn at the pace of the current board's other turning images.
-        v.spinMs = 200;
+        // Its spin names no period: it turns at the pace of the board's other turning images.
+        v.owlFaceTurnMs = 200;
         return v;
     }();
     return revision;

@@ -210,8 +210,8 @@ struct BoardVariant {
     bool draculaPirate = false;  // `hoho` and the caped sprite instead of the Dracula face
     bool flaskBubble = true;
     bool eyeballStill = false;  // one still image a point past the tile
-    // The orbs', the orb key's and the owl face's turning; 0: they do not turn.
-    double spinMs = 0;
+    // The step period of the owl face's turning; 0: it does not turn.
+    double owlFaceTurnMs = 0;
 };
 
 // The board scene as the game plays it.

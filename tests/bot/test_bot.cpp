@@ -7,6 +7,7 @@
 #include <random>
 
 #include "level/boardtext.hpp"
+#include "level/scenefixture.hpp"
 #include "level/swipeflags.hpp"
 #include "tools/bot/bot.hpp"
 
@@ -171,3 +172,44 @@ TEST(BotChoice, ANettedCandyIsNeverMoved) {
 
 }  // namespace
 }  // namespace wf::bot
+
+namespace wf {
+namespace {
+
+// A bot that drives the binary sees the board through `state`: the cells it rebuilds from it carry the codes,
+// swipe flags and pulp of the running level.
+TEST_F(LevelSceneTest, TheBoardReadFromStateIsTheRunningBoard) {
+    for (int id : {2, 3, 6, 14}) {
+        SCOPED_TRACE(id);
+        startAndPlay("3", id);
+        const bot::StateBoard read = bot::boardFromState(board().state());
+        const BoardCells& live = board().cells();
+        ASSERT_EQ(read.cells.count(), live.count());
+        int pulp = 0, locked = 0;
+        for (int cell = 1; cell <= live.count(); ++cell) {
+            const BoardCell &a = read.cells[cell], &b = live[cell];
+            EXPECT_EQ(a.ctypeid, b.ctypeid) << cell;
+            EXPECT_EQ(a.special, b.special) << cell;
+            EXPECT_EQ(a.isBlackhole, b.isBlackhole) << cell;
+            EXPECT_EQ(a.islock, b.islock) << cell;
+            EXPECT_EQ(a.iskey, b.iskey) << cell;
+            EXPECT_EQ(a.iskeyhole, b.iskeyhole) << cell;
+            EXPECT_EQ(a.isfrozen, b.isfrozen) << cell;
+            EXPECT_EQ(a.isicing, b.isicing) << cell;
+            for (SwipeDirection d :
+                 {SwipeDirection::left, SwipeDirection::right, SwipeDirection::down, SwipeDirection::up})
+                EXPECT_EQ(canSwipe(a, d), canSwipe(b, d)) << cell;
+            EXPECT_EQ(read.pulp[static_cast<std::size_t>(cell - 1)], board().pulpAt(cell)) << cell;
+            pulp += read.pulp[static_cast<std::size_t>(cell - 1)] > 0;
+            locked += !canSwipe(a, SwipeDirection::up) && kinds::isCandy(a.ctypeid);
+        }
+        // Levels 2 and 3 lie on pulp, and every level has pieces that cannot move up.
+        if (id <= 3) {
+            EXPECT_GT(pulp, 0);
+        }
+        EXPECT_GT(locked, 0);
+    }
+}
+
+}  // namespace
+}  // namespace wf

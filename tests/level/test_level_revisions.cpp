@@ -399,9 +399,11 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              return "cat " + std::to_string(s.pieceAt(9)->numChildren()) + " " + path(9) + "|pie " +
                     path(30) + "|flask " + std::to_string(s.pieceAt(40)->numChildren()) + "|eye " +
                     (eye ? "image " + std::to_string(static_cast<int>(eye->width())) : "group") + "|" + hoho +
-                    (first(60).as<engine::Sprite>() ? "sprite" : path(60));
+                    (first(60).as<engine::Sprite>()  ? "sprite"
+                     : first(60).as<engine::Group>() ? "group"
+                                                     : path(60));
          },
-         {"cat 3 movingimg/cat_tail.png|pie movingimg/icing2.png|flask 2|eye group|movingimg/dracula.png",
+         {"cat 3 movingimg/cat_tail.png|pie movingimg/icing2.png|flask 2|eye group|group",
           "cat 1 movingimg/ing.png|pie movingimg/icing.png|flask 1|eye image 36|hoho sprite",
           "cat 1 movingimg/ing.png|pie movingimg/icing.png|flask 1|eye image 36|hoho sprite"}},
         {"a goal box ticked: its children",
@@ -486,20 +488,19 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              return heard;
          },
          {"howl vacuum", "vacuum", "vacuum"}},
-        {"an orb a second after the level start: its glow's and its bubbles' turn",
+        {"the owl's face a second after the level start: how far it turned",
          [](RevisionTest& t, level& s) {
              LevelRecord r = plainLevel(-1, -1, 100000);
-             r.orb.orbkey = {60};
-             r.orb.orbs = {40};
+             r.parrot = {.start = 50, .skips = 2};
              s.settable({r});
              s.jumpstart("3", 1);
-             auto orb = s.pieceAt(40);
-             const double glow = orb->child(2)->rotation, bubbles = orb->child(3)->rotation;
+             engine::DisplayHandle face = attachment(*s.pieceAt(50), attachments::owl);
+             if (!face) return std::string("no face");
+             const double from = face->rotation;
              t.advance(1000);
-             return std::to_string(static_cast<int>(orb->child(2)->rotation - glow)) + " " +
-                    std::to_string(static_cast<int>(orb->child(3)->rotation - bubbles));
+             return std::to_string(static_cast<int>(face->rotation - from));
          },
-         {"0 0", "40 25", "40 25"}},
+         {"0", "50", "50"}},
         {"a wrappercandy set off by a run: holds on the board as the pass begins",
          [](RevisionTest& t, level& s) {
              t.prepareBottomRun(s, plainLevel(-1, -1, 100000));

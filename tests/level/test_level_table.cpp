@@ -268,6 +268,36 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
              r.pest = PestSetup{33, 0, 20};
          },
          "3", LevelRule::fieldsPresent},
+        {"a crawler without seconds",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{33, 2, 0, {}};
+         },
+         "3", LevelRule::fieldsPresent},
+        {"cells spared by no crawler", [](LevelRecord& r) { r.crawler.excluded = {34}; }, "3",
+         LevelRule::fieldsPresent},
+        {"a crawler sparing a cell off the board",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{33, 2, 15, {0}};
+         },
+         "3", LevelRule::cellsOnBoard},
+        {"dynamite on a ring hole", [](LevelRecord& r) { r.bomb = {1}; }, "1", LevelRule::noObstacleOnHole},
+        {"pest and crawler on one candy",
+         [](LevelRecord& r) {
+             r.pest = PestSetup{33, 2, 20};
+             r.crawler = CrawlerSetup{33, 2, 15, {}};
+         },
+         "5", LevelRule::onePiecePerCell},
+        {"dynamite on a flask", [](LevelRecord& r) { r.bomb = {60}; }, "3", LevelRule::attachmentsOnCandies},
+        {"pest on a pie",
+         [](LevelRecord& r) {
+             r.pest = PestSetup{30, 2, 20};
+         },
+         "5", LevelRule::attachmentsOnCandies},
+        {"crawler on the keyhole",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{40, 2, 15, {}};
+         },
+         "2", LevelRule::attachmentsOnCandies},
         {"four pulp layers",
          [](LevelRecord& r) {
              r.jelly.push_back({21, 4});
@@ -307,6 +337,13 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
          LevelRule::attachmentsOnCandies},
         {"keys without keyhole", [](LevelRecord& r) { r.key.keyholes.clear(); }, "3",
          LevelRule::keysNeedKeyhole},
+        {"keyhole without keys", [](LevelRecord& r) { r.key.keys.clear(); }, "3",
+         LevelRule::keyholeNeedsKeys},
+        {"owl on a pie",
+         [](LevelRecord& r) {
+             r.parrot = ParrotSetup{30, 2, {}, {}};
+         },
+         "3", LevelRule::attachmentsOnCandies},
         {"orbs without key", [](LevelRecord& r) { r.orb.orbkey.clear(); }, "3", LevelRule::oneOrbKey},
         {"two orb keys", [](LevelRecord& r) { r.orb.orbkey.push_back(82); }, "3", LevelRule::oneOrbKey},
         {"more eggs than flasks", [](LevelRecord& r) { r.egg = 3; }, "3", LevelRule::eggsWithinFlasks},

@@ -406,11 +406,7 @@ TEST_F(LevelTurnTest, ACrateBesideAMatchLeavesThreeLayersOfPulp) {
 TEST_F(LevelTurnTest, ABatBesideAMatchLosesOneStrengthAndStays) {
     startAndPlay("3", 9);
     layQuietBoard();
-    int bat = 0, swiped = 0;
-    for (int cell = 1; cell <= cells().count() && !swiped; ++cell) {
-        const int left = cells().grid.left(cell);
-        if (cells()[cell].isworm == 3 && left && (swiped = prepareColumnRun(left, 'a'))) bat = cell;
-    }
+    const auto [bat, swiped] = prepareRunBeside([](const BoardCell& c) { return c.isworm == 3; });
     ASSERT_NE(swiped, 0);
     swipeCell(swiped, SwipeDirection::left);
     ASSERT_TRUE(settle());

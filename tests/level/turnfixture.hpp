@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/objectfields.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
+#include "level/hintsearch.hpp"
 #include "level/hud.hpp"
 #include "level/swipe.hpp"
 #include "tests/level/scenefixture.hpp"
@@ -78,7 +80,8 @@ class LevelTurnTest : public LevelSceneTest {
             auto piece = board().pieceAt(cell);
             ASSERT_TRUE(piece);
             EXPECT_NE(c.ctypeid, kinds::none);
-            EXPECT_EQ(piecefields(*piece).ctypeid, c.ctypeid);
+            // The keyhole's cell keeps its candy's kind while its piece joins no match.
+            EXPECT_EQ(piecefields(*piece).ctypeid, c.iskeyhole != '\0' ? kinds::blocker : c.ctypeid);
             EXPECT_EQ(piecefields(*piece).index, cell);
         }
     }
@@ -107,6 +110,23 @@ class LevelTurnTest : public LevelSceneTest {
         board().setcandy(above, kind);
         board().setcandy(from, kind);
         return from;
+    }
+    // A column run up from (column, row) whose lowest candy is the special given, for the next swipe left;
+    // returns the cell to swipe, 0 when the cells there cannot take it.
+    int prepareSpecialRun(int column, int row, char kind, char special, const std::string& direction = {}) {
+        const int from = prepareColumnRun(cellAt(column, row), kind);
+        if (from != 0) put(column, row, kind, special, direction);
+        return from;
+    }
+    // Prepares a column run of 'a' up from the cell left of the first cell `which` picks where one fits;
+    // returns that cell and the cell to swipe left, zeros when none fits.
+    std::pair<int, int> prepareRunBeside(const std::function<bool(const BoardCell&)>& which) {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const int left = cells().grid.left(cell);
+            if (!which(cells()[cell]) || !left) continue;
+            if (const int swiped = prepareColumnRun(left, 'a')) return {cell, swiped};
+        }
+        return {0, 0};
     }
     int pulpAt(int cell) {
         auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();

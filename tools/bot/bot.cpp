@@ -13,6 +13,7 @@
 #include "level/hintsearch.hpp"
 #include "level/level.hpp"
 #include "level/matchfinder.hpp"
+#include "level/swipeflags.hpp"
 
 namespace wf::bot {
 
@@ -126,6 +127,43 @@ std::optional<Move> chooseMove(const BoardView& view, std::mt19937& random,
         }
     }
     return best;
+}
+
+StateBoard boardFromState(const engine::Json& level) {
+    StateBoard b;
+    const engine::Json& cells = level["cells"];
+    b.cells = BoardCells(BoardGrid{});
+    b.pulp.assign(static_cast<std::size_t>(b.cells.count()), 0);
+    auto code = [](const engine::Json& v) {
+        const std::string text = v.is_string() ? v.get<std::string>() : std::string();
+        return text.empty() ? '\0' : text[0];
+    };
+    for (int n = 1; n <= b.cells.count() && n <= static_cast<int>(cells.size()); ++n) {
+        const engine::Json& j = cells[static_cast<std::size_t>(n - 1)];
+        BoardCell& c = b.cells[n];
+        c.ctypeid = code(j["ctypeid"]);
+        c.special = code(j["special"]);
+        c.isBlackhole = j["isBlackhole"].get<bool>();
+        c.eng = code(j["eng"]);
+        c.istwirl = code(j["istwirl"]);
+        c.isicing = code(j["isicing"]);
+        c.islock = code(j["islock"]);
+        c.ismystery = code(j["ismystery"]);
+        c.iskey = code(j["iskey"]);
+        c.iskeyhole = code(j["iskeyhole"]);
+        c.isbear = code(j["isbear"]);
+        c.isegg = code(j["isegg"]);
+        c.isparrot = code(j["isparrot"]);
+        c.isorb = code(j["isorb"]);
+        c.isorbkey = code(j["isorbkey"]);
+        c.isworm = j["isworm"].get<int>();
+        c.ispest = j["ispest"].get<int>();
+        c.iscrawler = j["iscrawler"].get<int>();
+        c.isfrozen = j["isfrozen"].get<int>();
+        b.pulp[static_cast<std::size_t>(n - 1)] = j.value("pulp", 0);
+    }
+    setswipeflags(b.cells);
+    return b;
 }
 
 std::string_view outcomeName(Outcome outcome) {

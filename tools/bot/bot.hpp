@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/json.hpp"
 #include "level/boardmodel.hpp"
 #include "level/swipe.hpp"
 
@@ -47,6 +48,15 @@ double valueOf(const BoardView& board, const Move& move);
 // in `refused` (cell, partner) are left out. Nothing when no swap makes a run.
 std::optional<Move> chooseMove(const BoardView& board, std::mt19937& random,
                                const std::set<std::pair<int, int>>& refused = {});
+
+// The board as the automation `state` shows it (its "level" entry): the cells with their codes and markers,
+// the swipe flags the game derives from them and the pulp layers. For bots that drive the binary.
+struct StateBoard {
+    BoardCells cells;
+    std::vector<int> pulp;
+    BoardView view() const { return {&cells, pulp}; }
+};
+StateBoard boardFromState(const engine::Json& level);
 
 // How a play ended: won, lost (moves or time ran out), stopped taking moves for `stallMs` of virtual time, or
 // still playing when the bot had made its `maxMoves`.

@@ -3,10 +3,13 @@
 // and mode. `--soak` plays the soak test's set instead (modes "3" and "5", one seed, at most 200 moves) and
 // reports its crashes, soft-locks and whole run time.
 //
-//   wintable [--soak] [-j JOBS] [--levels FIRST-LAST] [--modes 12345] [--seeds N] [--moves N]
+// `--detail` adds one line per play: its outcome, the moves the bot made, the virtual time and the score.
+//
+//   wintable [--soak] [--detail] [-j JOBS] [--levels FIRST-LAST] [--modes 12345] [--seeds N] [--moves N]
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/bot/bot.hpp"
@@ -34,11 +38,13 @@ struct Finished {
     std::string outcome;
     int moves = 0;
     long long score = 0;
+    long long seconds = 0;  // virtual play time
     std::string detail;
 };
 
 struct Settings {
     bool soak = false;
+    bool detail = false;
     int jobs = 8;
     int first = 1, last = 60;
     std::string modes = "12345";
@@ -55,6 +61,8 @@ bool parse(int argc, char** argv, Settings& s) {
             s.modes = "35";
             s.seeds = 1;
             s.moves = 200;
+        } else if (a == "--detail") {
+            s.detail = true;
         } else if (a == "-j") {
             s.jobs = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--levels") {
@@ -69,9 +77,9 @@ bool parse(int argc, char** argv, Settings& s) {
         } else if (a == "--moves") {
             s.moves = std::max(1, std::atoi(next().c_str()));
         } else {
-            std::cerr
-                << "usage: wintable [--soak] [-j JOBS] [--levels FIRST-LAST] [--modes 12345] [--seeds N] "
-                   "[--moves N]\n";
+            std::cerr << "usage: wintable [--soak] [--detail] [-j JOBS] [--levels FIRST-LAST] [--modes "
+                         "12345] [--seeds N] "
+                         "[--moves N]\n";
             return false;
         }
     }
@@ -87,7 +95,8 @@ bool parse(int argc, char** argv, Settings& s) {
     options.maxMoves = maxMoves;
     const wf::bot::PlayResult r = wf::bot::playHeadless(options, WF_ASSETS_DIR);
     std::ostringstream line;
-    line << wf::bot::outcomeName(r.outcome) << ' ' << r.moves << ' ' << r.score << ' ' << r.detail << '\n';
+    line << wf::bot::outcomeName(r.outcome) << ' ' << r.moves << ' ' << r.score << ' '
+         << static_cast<long long>(r.virtualMs / 1000) << ' ' << r.detail << '\n';
     const std::string text = line.str();
     const ssize_t written = ::write(out, text.data(), text.size());
     ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
@@ -131,7 +140,8 @@ std::vector<Finished> runAll(const std::vector<Job>& jobs, const Settings& s) {
         ::close(it->second.pipe);
         running.erase(it);
         std::istringstream in(text);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(in >> f.outcome >> f.moves >> f.score)) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            !(in >> f.outcome >> f.moves >> f.score >> f.seconds)) {
             f.crashed = true;
             f.outcome = "crash";
             f.detail = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit";
@@ -159,7 +169,10 @@ int main(int argc, char** argv) {
                 jobs.push_back({std::string(1, mode), level, static_cast<unsigned>(seed)});
 
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<Finished> done = runAll(jobs, s);
+    std::vector<Finished> done = runAll(jobs, s);
+    std::sort(done.begin(), done.end(), [](const Finished& a, const Finished& b) {
+        return std::tie(a.job.level, a.job.mode, a.job.seed) < std::tie(b.job.level, b.job.mode, b.job.seed);
+    });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::map<std::string, int> wins;
@@ -181,16 +194,21 @@ int main(int argc, char** argv) {
             std::printf("%5d", level);
             for (char mode : s.modes) {
                 const int w = wins[key(std::string(1, mode), level)];
-                if (w >= 2) ++levelsWon[mode];
+                if (w >= std::min(2, s.seeds)) ++levelsWon[mode];
                 std::printf("  %4d/%d", w, s.seeds);
             }
             std::cout << '\n';
         }
-        std::cout << "\nlevels won on at least 2 seeds:";
+        std::cout << "\nlevels won on at least " << std::min(2, s.seeds) << " seeds:";
         for (char mode : s.modes)
             std::cout << "  mode " << mode << ": " << levelsWon[mode] << "/" << (s.last - s.first + 1);
         std::cout << '\n';
     }
+    if (s.detail)
+        for (const Finished& f : done)
+            std::cout << "level " << f.job.level << " mode " << f.job.mode << " seed " << f.job.seed << ": "
+                      << f.outcome << " after " << f.moves << " moves and " << f.seconds
+                      << " s of play, score " << f.score << '\n';
     for (const Finished& f : done)
         if (f.crashed || f.outcome == "softlock")
             std::cout << f.outcome << ": level " << f.job.level << " mode " << f.job.mode << " seed "
