@@ -607,6 +607,33 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
                     std::to_string(static_cast<int>(title->size()));
          },
          {"4 label 111 value 13 title 18", "3 label 800 value 10 title 15", "3 label 800 value 10 title 15"}},
+        {"two dynamites: paused and resumed as the options panel would, then at the completion",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100);
+             r.bomb = {52, 63};  // columns 5 and 6, clear of the run's refill
+             t.prepareBottomRun(s, r);
+             auto timers = [&] {
+                 std::string out;
+                 for (int cell : {52, 63}) {
+                     const engine::TimerHandle& timer = fields(*s.pieceAt(cell)).bombtimer;
+                     out += !timer.running() ? "none " : timer.paused() ? "held " : "counting ";
+                 }
+                 return out;
+             };
+             s.pausetime();
+             s.pausetime();
+             const std::string paused = timers() + (s.levelClock().running() ? "clock" : "no clock");
+             s.resumetime();
+             const std::string resumed = timers();
+             t.swipeBottomRun(s);  // the run's points meet the goal of 100
+             t.settle(s);
+             for (int i = 0; i < 50 && s.getlevelstatus().status == "encore"; ++i)
+                 t.advance(100);
+             return paused + "|" + resumed + "|" + s.getlevelstatus().status + " " + timers();
+         },
+         {"held held no clock|counting counting |completed held held ",
+          "held held no clock|counting counting |completed counting counting ",
+          "held held no clock|counting counting |completed counting counting "}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
