@@ -148,6 +148,7 @@ void level::free() {
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
     pendingswap_ = nullptr;
+    obstaclesheld_ = false;
     hintcells_.clear();
     scoreline_ = {};
     bonustick_ = 0;
@@ -203,6 +204,14 @@ void level::removeListener(engine::DisplayObject& object) {
 engine::Handle<engine::Group> level::pieceAt(int cell) const {
     if (cell < 1 || cell > static_cast<int>(pieces_.size())) return {};
     return pieces_[static_cast<std::size_t>(cell - 1)];
+}
+
+int level::pulpAt(int cell) const {
+    if (!pulplayer_ || cell < 1 || cell > cells_.count()) return 0;
+    auto pulp = pulplayer_->child(cell).as<engine::Group>();
+    engine::DisplayHandle image = pulp ? pulp->child(1) : engine::DisplayHandle{};
+    const PulpFields* layers = image ? image->findData<PulpFields>() : nullptr;
+    return layers ? layers->set : 0;
 }
 
 // ---- Keys, the tick and the timers
@@ -277,14 +286,18 @@ void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& tim
 }
 
 void level::runpesttimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (pestpiece_) runpiecetimer(*pestpiece_, fields(*pestpiece_).pesttimer, on);
 }
 
 void level::runcrawlertimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (crawlerpiece_) runpiecetimer(*crawlerpiece_, fields(*crawlerpiece_).crawltimer, on);
 }
 
 void level::runobstacletimers(bool on) {
+    // The encore holds every countdown until the level is freed, whoever asks to resume them.
+    if (on && obstaclesheld_) return;
     runpesttimer(on);
     runcrawlertimer(on);
     for (const auto& piece : pieces_)

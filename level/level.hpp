@@ -64,6 +64,10 @@ class level {
     // record is refused (logged, false) and leaves whatever runs untouched. A mode other than "1" to "5"
     // keeps the label "Easy" and scales nothing.
     bool jumpstart(const std::string& levelmode, int levelid);
+    // The same from a record that does not come from the table (a superseded table's, one the maker's server
+    // sent), which must outlive the level. A record that breaks a level rule in that mode is refused (the
+    // level, mode and rule logged, false) before anything is torn down or built, so the running level stays.
+    bool jumpstart(const std::string& levelmode, int levelid, const LevelRecord& record);
     // Ends the level: every list, timer and group of the scene cancelled and cleaned, fresh records and
     // groups, a new generation. The key listener stays. Safe with no level running, and twice in a row.
     void free();
@@ -106,6 +110,8 @@ class level {
     const BoardCells& cells() const { return cells_; }
     // The piece shown in a cell (an empty handle off the board or between levels).
     engine::Handle<engine::Group> pieceAt(int cell) const;
+    // The pulp layers under a cell (4 under a crate that has been hit); 0 off the board or between levels.
+    int pulpAt(int cell) const;
     const CurrentLevel& currentlevel() const { return currentlevel_; }
     const std::optional<LevelMove>& lastmove() const { return lastmove_; }
     engine::TimerHandle boardTick() const { return ticktimer_; }
@@ -186,6 +192,7 @@ class level {
     void startplay();
     void countdown();
     void starthint();
+    void armhint();  // the hint delay, whatever the status
     void findhint();
     void pulsehint(int cell);
     bool pressbutton(engine::TouchEvent& event);
@@ -244,7 +251,9 @@ class level {
 
     // Goals, the score and the end of the level (levelend.cpp).
     GoalBoard goalboard();
-    void checkgoals();
+    // The goal check; `settled` false for a check made in the middle of a pass (a hit on a pest or a
+    // crawler), which leaves a win to the check at the end of the turn.
+    void checkgoals(bool settled = true);
     void sayvoice(const std::string& reason = {});
     void tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value);
     void boxtext(HudBox box, const std::string& text);
@@ -295,6 +304,9 @@ class level {
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
     // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
     std::function<void()> pendingswap_;
+    // From the encore on, the obstacle countdowns stay paused until the level is freed: no refill, swap or
+    // resume may start them again.
+    bool obstaclesheld_ = false;
     // The completion panel's tally: the ticks run so far, where the next bonus line goes, the score line.
     int bonustick_ = 0;
     double bonusy_ = 0;
@@ -302,6 +314,8 @@ class level {
     std::optional<LevelMove> lastmove_;
     // The touch-down point survives `free`: a release after a refused touch is judged against it.
     double touchx_ = 0, touchy_ = 0;
+    // The piece whose touch-down the board accepted; a release is judged only for that piece's touch.
+    engine::DisplayHandle touchpiece_;
     double releasex_ = 0, releasey_ = 0;
 
     engine::ListenerHandle keys_;

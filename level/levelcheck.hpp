@@ -23,6 +23,7 @@ enum class LevelRule {
     eggsWithinFlasks,      // no more eggs than mystery flasks
     goalInEveryMode,       // something to achieve in every mode
     limitsAtLeastOne,      // every scaled move, time and score limit that exists is at least 1
+    hudValuesInSight,      // no live cell of the top row lies over the value of a HUD box in use
 };
 
 std::string_view ruleName(LevelRule rule);

@@ -168,6 +168,9 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         }
     }
     if (!test) {
+        // The swap went back: its cells are no longer the move's, or a later run through them would place
+        // its special by a move that never happened.
+        cells_[s].currentmove = cells_[t].currentmove = false;
         runpesttimer(true);
         runcrawlertimer(true);
         status_.swapcount = 0;
@@ -927,7 +930,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             }
             sound.scrapeturn();
         }
-        if (status_.status == "playing") checkgoals();
+        if (status_.status == "playing") checkgoals(false);
     } else if (p.iscrawler > 1) {
         status_.scorebuffer += 150;
         --p.iscrawler;
@@ -939,7 +942,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             tween(overlay, turn);
         }
         sound.scrapeturn();
-        if (status_.status == "playing") checkgoals();
+        if (status_.status == "playing") checkgoals(false);
     }
     markmap_[cell] = "";
     giveback(hold);

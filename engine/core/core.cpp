@@ -26,6 +26,10 @@ constexpr std::int64_t kHeadlessEpoch = 1700000000;
 constexpr int kMaxTransitionPasses = 1000;
 }  // namespace
 
+int largestWindowScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / kContentWidth, usableHeight / kContentHeight));
+}
+
 Rgba8 PixelBuffer::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
     const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
@@ -215,10 +219,9 @@ bool Core::open() {
         if (ec) logLine("engine: cannot create the documents folder " + config.documentsDir.string());
     }
 
-    const int scale = config.headless ? 1 : std::max(1, config.windowScale);
-    const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
-    const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
     if (config.headless) {
+        const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth;
+        const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight;
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     } else {
@@ -227,8 +230,19 @@ bool Core::open() {
             return false;
         }
         sdlVideo = true;
-        window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, w, h,
+        // The window opens centred on the first display, as large as fits there.
+        constexpr int kDisplay = 0;
+        int scale = config.windowScale;
+        if (scale <= 0) {
+            SDL_Rect usable{};
+            scale = SDL_GetDisplayUsableBounds(kDisplay, &usable) == 0
+                        ? largestWindowScale(usable.w, usable.h)
+                        : 1;
+        }
+        const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
+        const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
+        window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay),
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay), w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (window) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
     }
@@ -250,10 +264,25 @@ bool Core::open() {
     return true;
 }
 
-double Core::now() const {
-    if (config.headless) return frameTime;
+double Core::rawNow() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double Core::now() const {
+    if (config.headless) return frameTime;
+    return clock.read(rawNow());
+}
+
+void Core::setSuspended(bool on) {
+    if (on == suspended) return;
+    suspended = on;
+    // Headless time is counted in frames, and no frame runs while suspended: only the wall clock needs help.
+    if (!config.headless) on ? clock.suspend(rawNow()) : clock.resume(rawNow());
+    if (onSuspend) {
+        auto fn = onSuspend;  // the listener may replace itself
+        fn(on);
+    }
 }
 
 void Core::outputSize(int& w, int& h) const {
@@ -319,9 +348,26 @@ void Core::pollWindowEvents() {
             case SDL_QUIT:
                 exit = true;
                 break;
+            case SDL_WINDOWEVENT:
+                // A minimised or hidden window is an app in the background.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    setSuspended(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    setSuspended(false);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
+                // F11 belongs to the window, not the game: desktop fullscreen, letterboxed as ever.
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (e.type == SDL_KEYDOWN && window) {
+                        const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    break;
+                }
                 input.emplace_back(
                     KeyEvent{keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? "down" : "up"});
                 break;
@@ -709,9 +755,11 @@ std::string Engine::defaultFace() const {
 
 void Engine::runFrame() {
     detail::Core& c = *core_;
+    // The window's events come first: they may suspend or resume the game.
+    if (!c.config.headless) c.pollWindowEvents();
+    if (c.suspended) return;
     ++c.frameIndex;
     c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : c.now();
-    if (!c.config.headless) c.pollWindowEvents();
     c.dispatchInput();
     c.runFrameListeners();
     c.runTimers();
@@ -730,19 +778,38 @@ void Engine::runFrame() {
 
 void Engine::advance(double ms) {
     const double target = nowMs() + ms;
-    while (nowMs() < target - kEps)
+    while (!core_->suspended && nowMs() < target - kEps)
         runFrame();
 }
 
 void Engine::run() {
     detail::Core& c = *core_;
     while (!c.exit) {
+        if (c.suspended && !c.config.headless) {
+            // In the background nothing is drawn or timed: sleep until the window has something to say.
+            SDL_WaitEventTimeout(nullptr, 250);
+            c.pollWindowEvents();
+            continue;
+        }
         const double started = c.now();
         runFrame();
         if (c.config.headless) continue;
         const double left = framePeriodMs() - (c.now() - started);
         if (left > 1) SDL_Delay(static_cast<Uint32>(left));
     }
+}
+
+void Engine::suspend() {
+    core_->setSuspended(true);
+}
+void Engine::resume() {
+    core_->setSuspended(false);
+}
+bool Engine::suspended() const {
+    return core_->suspended;
+}
+void Engine::setSuspendListener(std::function<void(bool)> listener) {
+    core_->onSuspend = std::move(listener);
 }
 
 void Engine::requestExit() {

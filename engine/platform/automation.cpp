@@ -105,6 +105,15 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         reply.update(state());
         return reply;
     }
+    // The path a minimised window takes: the game stands still until it is resumed.
+    if (command == "suspend" || command == "resume") {
+        if (words.size() != 1) return failure("usage: " + command);
+        if (command == "suspend")
+            engine.suspend();
+        else
+            engine.resume();
+        return done();
+    }
     if (command == "quit") {
         quit = true;
         return done();

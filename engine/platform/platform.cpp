@@ -102,6 +102,12 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     engine.setStageHook(FrameStage::Audio, [self] { self->audio_->update(self->engine_->nowMs()); });
     engine.setStageHook(FrameStage::Network, [self] { self->http_->poll(); });
     engine.setStageHook(FrameStage::Alerts, [self] { self->alerts_->frame(); });
+    engine.setSuspendListener([self](bool suspended) {
+        if (suspended)
+            self->audio_->suspend();
+        else
+            self->audio_->resume();
+    });
     return platform;
 }
 
@@ -122,6 +128,7 @@ void Platform::setStateProvider(const std::string& key, StateProvider provider) 
 Json Platform::state() {
     Json state = Json::object();
     state["time"] = engine_->nowMs();
+    state["suspended"] = engine_->suspended();
     state["screens"] = Json::array();
     state["texts"] = textsShown();
     if (const AlertRequest* alert = alerts_->current()) {
