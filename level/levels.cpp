@@ -635,7 +635,7 @@ std::vector<LevelDesign> designs() {
     . . . o . o . . .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 60, .scorecap = 18000, .egg = 4},
+)", .movesleft = 48, .scorecap = 18000, .egg = 4},
 
 // 42. The owl's crate yard: the owl prefers the middle, crates stand around it.
 {.board = R"(
@@ -681,7 +681,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
-)", .movesleft = 65, .scorecap = 19000},
+)", .movesleft = 40, .scorecap = 19000},
 
 // 45. The crawler's net: it lies in the pulp behind a ring of nets.
 {.board = R"(
@@ -696,7 +696,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 1 1 1 1 1 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 60, .scorecap = 30000, .crawlerHits = 4, .crawlerSeconds = 18},
+)", .movesleft = 38, .scorecap = 30000, .crawlerHits = 4, .crawlerSeconds = 18},
 
 // 46. The haunted larder: eye balls, bats and pulp together.
 {.board = R"(
@@ -711,7 +711,7 @@ std::vector<LevelDesign> designs() {
     . . . . B . . . .   | . 1 1 . . . 1 1 .
     # . E . . . E . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 40, .scorecap = 22000},
+)", .movesleft = 31, .scorecap = 22000},
 
 // 47. Against the clock in the net loft: nets over pulp, and only the clock to beat.
 {.board = R"(
@@ -726,7 +726,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
-)", .expires = 160, .scorecap = 25000},
+)", .expires = 120, .scorecap = 25000},
 
 // 48. Keys in the flasks' keeping: eggs to find and keys to turn.
 {.board = R"(
@@ -741,7 +741,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .
     # . . . M . . . #
     # # . . K . . # #
-)", .movesleft = 40, .scorecap = 13000, .egg = 3},
+)", .movesleft = 30, .scorecap = 13000, .egg = 3},
 
 // 49. The owl's pie shop: bats behind pies, and an owl that must be chased off six times.
 {.board = R"(
@@ -756,7 +756,7 @@ std::vector<LevelDesign> designs() {
     . P P . . . P P .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 45, .scorecap = 17000, .owlSkips = 6},
+)", .movesleft = 42, .scorecap = 17000, .owlSkips = 6},
 
 // 50. Pest over the cats: the pest stays off the floor, where the cats must go.
 {.board = R"(
@@ -771,7 +771,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 45, .scorecap = 22000, .pestHits = 4, .pestSeconds = 25},
+)", .movesleft = 32, .scorecap = 22000, .pestHits = 4, .pestSeconds = 25},
 
 // 51. The orb crypt: orbs walled in by crates, slime on the orb key.
 {.board = R"(
@@ -786,7 +786,7 @@ std::vector<LevelDesign> designs() {
     # . C C o C C . #
     # # . . . . . # #
     # # # . . . # # #
-)", .movesleft = 60, .scorecap = 30000},
+)", .movesleft = 44, .scorecap = 30000},
 
 // 52. The crawler's pantry: eye balls to catch while the crawler slimes and pies stand in the way.
 {.board = R"(
@@ -801,7 +801,7 @@ std::vector<LevelDesign> designs() {
     . E . P . P . E .
     # . . . . . . . #
     # # . . . . . # #
-)", .movesleft = 50, .scorecap = 16000, .crawlerHits = 4, .crawlerSeconds = 16},
+)", .movesleft = 38, .scorecap = 16000, .crawlerHits = 4, .crawlerSeconds = 16},
 
 // 53. Keys down the chimney: the cats and the keys share the long way down.
 {.board = R"(
@@ -816,7 +816,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 1 1 1 1 1 . .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 45, .scorecap = 28000},
+)", .movesleft = 26, .scorecap = 28000},
 
 // 54. The bat cellar's fuses: dynamite among bats and nets.
 {.board = R"(
@@ -846,7 +846,7 @@ std::vector<LevelDesign> designs() {
     # . . M . M . . #   | . . . 1 . 1 . . .
     # # . . . . . # #   | . . . . . . . . .
     # # # . . . # # #   | . . . . . . . . .
-)", .movesleft = 50, .scorecap = 35000, .owlSkips = 5, .egg = 4},
+)", .movesleft = 32, .scorecap = 35000, .owlSkips = 5, .egg = 4},
 
 // 56. Orbs in the bat cage: the orbs hang among bats and nets.
 {.board = R"(
@@ -861,7 +861,7 @@ std::vector<LevelDesign> designs() {
     . . . B . B . . .
     # . o . . . o . #
     # # . . . . . # #
-)", .movesleft = 65, .scorecap = 19000},
+)", .movesleft = 38, .scorecap = 19000},
 
 // 57. The crawler's crates: deep pulp, crates and a crawler in the middle of it all.
 {.board = R"(
@@ -876,7 +876,7 @@ std::vector<LevelDesign> designs() {
     . . C . . . C . .   | . . . 2 2 2 . . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 55, .scorecap = 36000, .crawlerHits = 4, .crawlerSeconds = 15},
+)", .movesleft = 45, .scorecap = 36000, .crawlerHits = 4, .crawlerSeconds = 15},
 
 // 58. The pest at the keyhole: keys, pulp and, on Expert, a pest eating its way through.
 {.board = R"(
@@ -891,7 +891,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . . 2 2 2 2 2 . .
     # . . k . k . . #   | . . . . . . . . .
     # # . . K . . # #   | . . . . . . . . .
-)", .movesleft = 55, .scorecap = 37000, .pestHits = 5, .pestSeconds = 20},
+)", .movesleft = 33, .scorecap = 37000, .pestHits = 5, .pestSeconds = 20},
 
 // 59. The flooded attic: cats above bats and slime over the pulp.
 {.board = R"(
@@ -906,7 +906,7 @@ std::vector<LevelDesign> designs() {
     . . . . . . . . .   | . 1 1 2 2 2 1 1 .
     . . . . . . . . .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
-)", .movesleft = 70, .scorecap = 34000},
+)", .movesleft = 38, .scorecap = 34000},
 
 // 60. The last night: three-layer pulp, nets, bats and the keyhole behind them.
 {.board = R"(
@@ -921,7 +921,7 @@ std::vector<LevelDesign> designs() {
     . . N . k . N . .   | . . 2 2 2 2 2 . .
     # . . . . . . . #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
-)", .movesleft = 55, .scorecap = 38000},
+)", .movesleft = 44, .scorecap = 38000},
     };
 }
 // clang-format on
