@@ -4,6 +4,7 @@
 // completion panel and to its game-over panel. Virtual time only.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -634,6 +635,32 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
          {"held held no clock|counting counting |completed held held ",
           "held held no clock|counting counting |completed counting counting ",
           "held held no clock|counting counting |completed counting counting "}},
+        {"a new candy's fall: whether nine tenths of the way come early or late in the move",
+         [](RevisionTest& t, level& s) {
+             t.prepareBottomRun(s, plainLevel(-1, -1, 100000));
+             const int cell = 10;  // the top live cell of column 1, where the column's new candy lands
+             const engine::Handle<engine::Group> before = s.pieceAt(cell);
+             t.swipeBottomRun(s);
+             for (int frame = 0; frame < 120 && s.pieceAt(cell) == before; ++frame)
+                 t.runFrame();
+             const engine::Handle<engine::Group> fresh = s.pieceAt(cell);
+             if (!fresh || fresh == before) return std::string("no new candy");
+             const double home = piecefields(*fresh).origy, from = fresh->y;
+             std::vector<double> ys;
+             for (int frame = 0; frame < 60; ++frame) {
+                 t.runFrame();
+                 ys.push_back(fresh->y);
+             }
+             std::size_t most = ys.size(), last = 0;
+             for (std::size_t i = 0; i < ys.size(); ++i) {
+                 if (most == ys.size() && (ys[i] - from) >= 0.9 * (home - from)) most = i;
+                 if (i > 0 && ys[i] != ys[i - 1]) last = i;
+             }
+             return std::string(2 * most < last ? "early" : "late");
+         },
+         // Out-bounce covers nine tenths a third of the way through; in-out bounce only past three fifths,
+         // and the board scene's linear fall past the cell and back past half.
+         {"late", "late", "early"}},
     };
     for (const DifferenceRow& row : rows) {
         for (Scene which : kScenes) {
