@@ -179,6 +179,12 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
     }
 }
 
+void level::setmovesleft(int moves) {
+    if (!status_.hasmovesleft) return;
+    currentlevel_.movesleft = moves;
+    boxtext(HudBox::movesleft, std::to_string(moves));
+}
+
 void level::countmove() {
     if (!status_.hasmovesleft) return;
     ++status_.moves;
