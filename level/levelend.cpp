@@ -9,6 +9,7 @@
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
@@ -24,12 +25,6 @@
 namespace wf {
 
 namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
 
 constexpr const char* kOutOfSwaps = "You ran out of swaps.";
 constexpr const char* kOutOfTime = "You ran out of time.";

@@ -8,6 +8,7 @@
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "level/blastrules.hpp"
 #include "level/boardpiece.hpp"
@@ -19,12 +20,6 @@
 namespace wf {
 
 namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
 
 bool isBlastExit(const std::string& outtype) {
     for (const char* t : {"popn", "pops", "popw", "pope", "nw", "ne", "sw", "se", "e", "w", "n", "s"})
