@@ -64,6 +64,8 @@ class TextureCache {
     void forget(const std::string& path, Folder folder) {
         entries_.erase(std::make_pair(static_cast<int>(folder), path));
     }
+    // Bytes held by the cached image textures and their scaled copies, at four bytes a pixel.
+    std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`, made on first use;
