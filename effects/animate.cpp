@@ -8,6 +8,7 @@
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
 #include "effects/particles.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
@@ -254,12 +255,6 @@ FlashLook flashLook(const std::string& kind) {
     if (kind == "feathers") return {"effects/feathers.png", {}};
     if (kind == "snow") return {"effects/snow.png", {}};
     return {"effects/colored_stars.png", {}};
-}
-
-TransitionParams to(double ms) {
-    TransitionParams p;
-    p.time = ms;
-    return p;
 }
 
 }  // namespace

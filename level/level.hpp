@@ -133,6 +133,9 @@ class level {
     // nothing, for a cell that holds anything else. For tests and tools that need a known board; the swipe
     // flags are not touched.
     bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
+    // Sets the moves left on a level with a move limit, its box showing the number; for tests that need the
+    // last move without playing every move before it.
+    void setmovesleft(int moves);
     // The automation state of the running level; null between levels.
     engine::Json state() const;
     // Plays the levels of `table` from now on instead of the game's level table; for tests and tools that

@@ -5,6 +5,7 @@
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/level.hpp"
@@ -12,12 +13,6 @@
 namespace wf {
 
 namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
 
 // A piece that the kind-wide sweeps of a Dracula pass over: a net, a flask, a pest or a crawler.
 bool isShielded(const PieceFields& p) {

@@ -7,6 +7,7 @@
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
@@ -16,12 +17,6 @@
 namespace wf {
 
 namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
 
 // The pest's fill takes the colour of the candy it sits on.
 engine::Color fillcolour(char kind) {

@@ -9,6 +9,7 @@
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
@@ -22,16 +23,6 @@
 #include "screens/screenframe.hpp"
 
 namespace wf {
-
-namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
-
-}  // namespace
 
 // ---- The goal check
 
@@ -82,11 +73,12 @@ void level::checkgoals(bool settled) {
     s.bearcount = left.eyeballs;
     s.eggcount = left.candies;
 
+    // A check while a pass still removes its cells only moves the goal boxes: the level is judged at the end
+    // of the turn. A win judged there would start the encore's own pass on a board still moving, counting and
+    // scoring that pass's cells a second time and waiting for settling events that never come; a loss judged
+    // there would throw away the cascades still to come, which may yet meet the goals.
+    if (!settled) return;
     if (left.won) {
-        // A win found while a pass still removes its cells waits for the end of the turn: the encore's own
-        // pass must start on a settled board, or it would count and score that pass's cells a second time
-        // and wait for settling events that never come.
-        if (!settled) return;
         stoptimers();
         s.status = "encore";
         // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends

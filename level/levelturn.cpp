@@ -8,6 +8,7 @@
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "level/blastrules.hpp"
 #include "level/boardpiece.hpp"
@@ -19,12 +20,6 @@
 namespace wf {
 
 namespace {
-
-engine::TransitionParams to(double ms) {
-    engine::TransitionParams p;
-    p.time = ms;
-    return p;
-}
 
 bool isBlastExit(const std::string& outtype) {
     for (const char* t : {"popn", "pops", "popw", "pope", "nw", "ne", "sw", "se", "e", "w", "n", "s"})
@@ -178,6 +173,12 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         status_.swapcount = 0;
         status_.swapping = false;
     }
+}
+
+void level::setmovesleft(int moves) {
+    if (!status_.hasmovesleft) return;
+    currentlevel_.movesleft = moves;
+    boxtext(HudBox::movesleft, std::to_string(moves));
 }
 
 void level::countmove() {

@@ -5,6 +5,7 @@
 // panel's score. Virtual time only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -244,6 +245,69 @@ TEST_F(WinInsideAPassTest, TheObstacleCountdownsStandStillFromTheEncoreOn) {
     ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000));
     advance(3000);
     EXPECT_EQ(ticks, atEncore);
+}
+
+// The last move of the level, three passes long. The move makes a run in row 8 through column 5; the candy
+// that falls into its cell there lines up with two more of the pest's kind, and that second pass hits the
+// pest at column 5, row 6, which keeps its cell. Column 5 falls two rows onto it and brings a third kind into
+// row 7 between two of its own: the third pass takes the one cell of pulp left, at column 4, row 7. The hit
+// comes before the goal is met, and the level is judged only once the whole turn has settled, whether it met
+// the goal or not.
+class LastMoveOnThePestTest : public WinInsideAPassTest {
+  protected:
+    void SetUp() override {
+        WinInsideAPassTest::SetUp();
+        setPulp(cellAt(5, 4), 0);
+        put(5, 4, quietKind(5, 4));
+        put(6, 5, quietKind(6, 5));
+        const char pest = cells()[pest_].ctypeid;
+        // Two more kinds, neither the pest's, that make no longer run with the candies at their runs' ends.
+        const auto pick = [&](std::initializer_list<char> not_) {
+            for (char k : kinds::candykinds)
+                if (k != pest && std::find(not_.begin(), not_.end(), k) == not_.end()) return k;
+            return '\0';
+        };
+        const char first = pick({quietKind(3, 8), quietKind(6, 8)});
+        const char third = pick({first, quietKind(3, 7), quietKind(7, 7)});
+        ASSERT_NE(first, '\0');
+        ASSERT_NE(third, '\0');
+        put(4, 8, first);
+        put(5, 8, first);
+        put(7, 8, first);  // swiped left into the run
+        put(5, 7, pest);
+        put(5, 9, pest);  // falls into row 8
+        put(4, 7, third);
+        put(6, 7, third);
+        put(5, 10, third);  // falls into row 7
+        pulp_ = cellAt(4, 7);
+    }
+    // Plays the last move with `pulp` layers under column 4, row 7; the first state the level leaves play
+    // for.
+    std::string playLastMove(int pulp) {
+        setPulp(pulp_, pulp);
+        EXPECT_TRUE(status().hasmovesleft);
+        board().setmovesleft(1);
+        swipeCell(cellAt(7, 8), SwipeDirection::left);
+        if (!frameUntil([&] { return status().status != "playing"; }, 10000)) return "playing";
+        const std::string outcome = status().status;
+        // Nothing of the turn was left when the level was judged.
+        EXPECT_EQ(status().cascadecount, 0);
+        EXPECT_FALSE(status().gotmatch);
+        EXPECT_EQ(board().currentlevel().movesleft, 0);
+        EXPECT_EQ(cells()[pest_].ispest, 2);
+        EXPECT_EQ(pulpAt(pulp_), pulp - 1);
+        return outcome;
+    }
+    int pulp_ = 0;
+};
+
+TEST_F(LastMoveOnThePestTest, APassAfterTheHitThatMeetsTheGoalWins) {
+    EXPECT_EQ(playLastMove(1), "encore");
+    EXPECT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000));
+}
+
+TEST_F(LastMoveOnThePestTest, ATurnThatFallsShortEndsTheLevelOnceItHasSettled) {
+    EXPECT_EQ(playLastMove(2), "gameover");
 }
 
 TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
