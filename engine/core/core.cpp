@@ -22,6 +22,8 @@ constexpr double kEps = 1e-6;
 constexpr std::int64_t kHeadlessEpoch = 1700000000;
 // Transitions chained from completions that take no time at all could otherwise keep one frame busy forever.
 constexpr int kMaxTransitionPasses = 1000;
+// How many output screens' worth of pixels the scaled copies of images may hold together.
+constexpr std::size_t kScaledScreens = 8;
 }  // namespace
 
 Rgba8 PixelBuffer::at(int x, int y) const {
@@ -105,6 +107,7 @@ SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
 
 void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv,
                        SDL_Color color, SDL_BlendMode mode) {
+    if (color.a == 0) return;
     if (preferCopies && tex) {
         if (const auto placement = copyPlacement(world)) {
             flush();
@@ -130,22 +133,32 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
 
 void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
                         SDL_Color color, BlendMode mode) {
+    // Nothing of it would reach a pixel.
+    if (color.a == 0) return;
     if (preferCopies && entry.pixels) {
         if (const auto placement = copyPlacement(world)) {
             const int w = static_cast<int>(std::lround(local.width() * placement->sx * scale));
             const int h = static_cast<int>(std::lround(local.height() * placement->sy * scale));
             const SDL_Rect src = sourceRect(uv, entry.width, entry.height);
-            if (SDL_Texture* ready = core->textures->variant(entry, src, w, h, color)) {
+            // The alpha stays the renderer's to apply: folded into the copy it would blend by other sums and
+            // miss the modulated pixels by several levels where layers meet.
+            SDL_Color tint = color;
+            tint.a = 255;
+            if (const ScaledCopy ready = core->textures->variant(entry, src, w, h, tint); ready.texture) {
                 flush();
-                SDL_SetTextureAlphaMod(ready, color.a);
-                // Copies are shared by every object showing the same piece, whatever its blend.
-                SDL_SetTextureBlendMode(ready, toSdl(mode));
-                copyRotated(renderer, ready, nullptr, world, local, *placement);
+                SDL_SetTextureAlphaMod(ready.texture, color.a);
+                // Copies are shared by every object showing the same piece, whatever its blend. An opaque
+                // copy drawn upright and whole covers what is under it exactly: it needs no blending.
+                const bool plain = ready.opaque && color.a == 255 && mode == BlendMode::Normal &&
+                                   std::fabs(placement->degrees) < 1e-9;
+                SDL_SetTextureBlendMode(ready.texture, plain ? SDL_BLENDMODE_NONE : toSdl(mode));
+                copyRotated(renderer, ready.texture, nullptr, world, local, *placement);
                 return;
             }
         }
     }
-    quad(entry.texture.get(), world, local, uv, color, toSdl(mode));
+    if (SDL_Texture* whole = core->textures->texture(entry))
+        quad(whole, world, local, uv, color, toSdl(mode));
 }
 
 void DrawContext::flush() {
@@ -241,6 +254,9 @@ bool Core::open() {
                std::string_view(info.name) == "software";
     textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
                                               config.antialias, software);
+    // Scaled copies are what a frame draws from: enough for several screens' worth of them at the output's
+    // size, so that a level's pictures stay made while the scene is shown, and no more.
+    textures->setScaledBound(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * kScaledScreens);
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);
@@ -966,6 +982,14 @@ int Engine::outputHeight() const {
 
 double Engine::outputScale() const {
     return core_->outputScale();
+}
+
+std::size_t Engine::scaledCopyBytes() const {
+    return core_->textures->scaledBytes();
+}
+
+std::size_t Engine::scaledCopyBound() const {
+    return core_->textures->scaledBound();
 }
 
 std::int64_t Engine::textRasterCount() const {

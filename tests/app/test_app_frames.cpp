@@ -132,6 +132,10 @@ TEST_P(Frames, DrawnAsRecorded) {
     const FrameCase& c = GetParam();
     play(c);
     if (HasFatalFailure()) return;
+    // The same moment drawn a few times over first, as a shown frame is: what stays the same from frame to
+    // frame may be drawn another way than what is drawn once.
+    for (int i = 0; i < 3; ++i)
+        engine().render();
     const engine::PixelBuffer drawn = engine().captureOutput();
     ASSERT_EQ(drawn.width, engine::kContentWidth * c.scale);
     ASSERT_EQ(drawn.height, engine::kContentHeight * c.scale);

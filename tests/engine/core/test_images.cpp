@@ -217,3 +217,45 @@ TEST(Blending, SpritesBlendTheirFrameTheSameWay) {
 }
 
 }  // namespace
+
+// Every picture the game ships, drawn at 2x at the size of its own pixels and at half that, one after
+// another: the scaled copies made for them all come to several times the bound, and the bytes held stay
+// within it after every frame.
+TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
+    ScratchDir dir;
+    engine::EngineConfig config;
+    config.headless = true;
+    config.outputWidth = 2 * engine::kContentWidth;
+    config.outputHeight = 2 * engine::kContentHeight;
+    config.resourceDir = WF_ASSETS_DIR;
+    config.documentsDir = dir.docs();
+    auto e = engine::Engine::create(config);
+    ASSERT_TRUE(e);
+    const std::size_t bound = e->scaledCopyBound();
+    ASSERT_GT(bound, 0u);
+    std::size_t asked = 0, highest = 0;
+    int images = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(WF_ASSETS_DIR)) {
+        const std::string ext = file.path().extension().string();
+        if (ext != ".png" && ext != ".jpg") continue;
+        const std::string path = std::filesystem::relative(file.path(), WF_ASSETS_DIR).string();
+        const auto size = e->imagePixelSize(path);
+        ASSERT_TRUE(size) << path;
+        ++images;
+        for (const int divisor : {2, 4}) {
+            // Points at 2x: half the pixels is the image at its own resolution.
+            const int w = std::max(1, size->first / divisor), h = std::max(1, size->second / divisor);
+            auto image = e->stage().newImage(path, w, h);
+            image->x = engine::kContentWidth / 2.0;
+            image->y = engine::kContentHeight / 2.0;
+            e->render();
+            asked += static_cast<std::size_t>(w * 2) * static_cast<std::size_t>(h * 2) * 4;
+            highest = std::max(highest, e->scaledCopyBytes());
+            EXPECT_LE(e->scaledCopyBytes(), bound) << path << " at 1/" << divisor;
+            image->removeSelf();
+        }
+    }
+    EXPECT_GT(images, 100);
+    EXPECT_GT(asked, 2 * bound) << "the images never filled the bound";
+    EXPECT_GT(highest, bound / 2);
+}
