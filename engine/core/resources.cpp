@@ -142,6 +142,9 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
 SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (texture) {
+        // A serial of its own, so that what a frame drew can be told from what the last one drew.
+        SDL_SetTextureUserData(texture.get(),
+                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(++textureSerial_)));
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(), antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }

@@ -34,20 +34,28 @@ struct FrameCase {
 
 class FramesTest : public testing::GameTest {
   protected:
+    // Every frame drawn, as a window draws them: a frame may redraw only what changed since the last one.
+    void drawn(double ms) {
+        const double until = engine().nowMs() + ms;
+        while (engine().nowMs() < until - 1e-6) {
+            engine().runFrame();
+            engine().render();
+        }
+    }
     void play(const FrameCase& c) {
         options.headlessScale = c.scale;
         startGame();
         game().get<main>().start();
-        advance(6100);
+        drawn(6100);
         if (c.scene == Scene::MainScreen) return;
         tap(160, 315);  // Play
-        advance(1100);
+        drawn(1100);
         tap(160, 195);  // MEDIUM
-        advance(700);
+        drawn(700);
         tap(49, 103);  // level 1
-        advance(700);
+        drawn(700);
         tap(160, 447);  // the objective panel's play button
-        advance(1700);
+        drawn(1700);
         if (c.scene == Scene::LevelStart) return;
         for (int move = 0; move < 3; ++move) {
             const auto swap = hintedSwap();
@@ -55,7 +63,7 @@ class FramesTest : public testing::GameTest {
             const engine::Point from = board().pieceAt(swap->first)->localToContent();
             const engine::Point to = board().pieceAt(swap->second)->localToContent();
             swipe(from.x, from.y, from.x + (to.x - from.x) / 2, from.y + (to.y - from.y) / 2);
-            advance(3000);
+            drawn(3000);
         }
     }
 
@@ -132,10 +140,6 @@ TEST_P(Frames, DrawnAsRecorded) {
     const FrameCase& c = GetParam();
     play(c);
     if (HasFatalFailure()) return;
-    // The same moment drawn a few times over first, as a shown frame is: what stays the same from frame to
-    // frame may be drawn another way than what is drawn once.
-    for (int i = 0; i < 3; ++i)
-        engine().render();
     const engine::PixelBuffer drawn = engine().captureOutput();
     ASSERT_EQ(drawn.width, engine::kContentWidth * c.scale);
     ASSERT_EQ(drawn.height, engine::kContentHeight * c.scale);

@@ -96,6 +96,7 @@ class TextureCache {
     std::filesystem::path resources_, documents_;
     bool antialias_, keepPixels_;
     std::uint64_t nextId_ = 1;
+    mutable std::uint64_t textureSerial_ = 0;
     std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
 
     // Scaled copies by image id and (source rectangle, size, tint), most recently used first in `lru_`.
