@@ -183,13 +183,21 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                 const bool plain = ready.opaque && color.a == 255 && mode == BlendMode::Normal &&
                                    std::fabs(placement->degrees) < 1e-9;
                 SDL_SetTextureBlendMode(ready.texture, plain ? SDL_BLENDMODE_NONE : toSdl(mode));
-                copyRotated(renderer, ready.texture, nullptr, world, local, *placement);
+                // At the size it is drawn it only needs turning: SDL's smooth rotation would cost more than
+                // the rest of the frame together.
+                if (ready.whole) {
+                    SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
+                    SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
+                }
+                copyRotated(renderer, ready.texture, ready.whole ? &src : nullptr, world, local, *placement);
                 return;
             }
         }
     }
-    if (SDL_Texture* whole = core->textures->texture(entry))
+    if (SDL_Texture* whole = core->textures->texture(entry)) {
+        SDL_SetTextureScaleMode(whole, core->config.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         quad(whole, world, local, uv, color, toSdl(mode));
+    }
 }
 
 void DrawContext::flush() {

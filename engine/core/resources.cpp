@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -32,9 +33,23 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
         d.error = IMG_GetError();
         return d;
     }
-    if (keepPixels_ && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (!keepPixels_) return d;
+    if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!d.surface) d.error = SDL_GetError();
+        if (!d.surface) {
+            d.error = SDL_GetError();
+            return d;
+        }
+    }
+    d.opaque = true;
+    for (int y = 0; y < d.surface->h && d.opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.surface->pixels) +
+                                                          y * d.surface->pitch);
+        for (int x = 0; x < d.surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                d.opaque = false;
+                break;
+            }
     }
     return d;
 }
@@ -50,7 +65,8 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
     entry->width = decoded.surface->w;
     entry->height = decoded.surface->h;
     if (keepPixels_) {
-        entry->pixels = std::move(decoded.surface);
+        entry->opaque = decoded.opaque;
+        if (!holdPixels(*entry, decoded.surface.get())) entry->pixels = std::move(decoded.surface);
     } else {
         entry->texture = fromSurface(decoded.surface.get());
         if (!entry->texture) {
@@ -70,6 +86,30 @@ void TextureCache::forget(const std::string& path, Folder folder) {
     for (auto v = variants_.lower_bound(VariantKey{id, {}}); v != variants_.end() && v->first.first == id;)
         dropVariant(v++);
     entries_.erase(it);
+}
+
+bool TextureCache::holdPixels(TextureEntry& entry, SDL_Surface* decoded) const {
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
+    if (!texture) return false;
+    void* memory = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
+    // hands out their address. Scaled copies read them there, so the decoded copy can go.
+    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return false;
+    for (int y = 0; y < decoded->h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+            static_cast<std::size_t>(decoded->w) * 4);
+    SDL_UnlockTexture(texture.get());
+    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return false;
+    prepare(texture.get());
+    entry.texture = std::move(texture);
+    entry.pixels = std::move(view);
+    return true;
 }
 
 SDL_Texture* TextureCache::texture(const TextureEntry& entry) const {
@@ -141,14 +181,15 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
 
 SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface));
-    if (texture) {
-        // A serial of its own, so that what a frame drew can be told from what the last one drew.
-        SDL_SetTextureUserData(texture.get(),
-                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(++textureSerial_)));
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture.get(), antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
+    if (texture) prepare(texture.get());
     return texture;
+}
+
+void TextureCache::prepare(SDL_Texture* texture) const {
+    // A serial of its own, so that what a frame drew can be told from what the last one drew.
+    SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(++textureSerial_)));
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void TextureCache::dropVariant(std::map<VariantKey, Variant>::iterator it) {
@@ -166,6 +207,10 @@ void TextureCache::setScaledBound(std::size_t bytes) {
 ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
                                  SDL_Color tint) {
     if (!entry.pixels || w <= 0 || h <= 0) return {};
+    // At its own size and untinted a copy would duplicate the image: its own texture serves.
+    if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true};
+    }
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
     if (auto it = variants_.find(key); it != variants_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.use);

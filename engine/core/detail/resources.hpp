@@ -33,18 +33,20 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 struct TextureEntry {
     std::uint64_t id = 0;  // unique for the cache's life, so copies of a forgotten image are never reused
     int width = 0, height = 0;  // pixels
-    // Software rendering keeps the decoded pixels, the image's one full copy: frames draw copies of parts of
-    // them already scaled to the size they are drawn at and multiplied by a tint, so that a frame only
-    // rotates and blends. The texture of the whole image is made from them only when a draw needs it (a
-    // skewed transform); other renderers have only the texture.
+    // Software rendering keeps the decoded pixels: frames draw copies of parts of them already scaled to the
+    // size they are drawn at and multiplied by a tint, so that a frame only rotates and blends, and draw the
+    // image's own texture where it is shown at its own size. `pixels` is a view of that texture's pixels,
+    // the image's one full copy. Other renderers have only the texture.
     SdlPtr<SDL_Surface> pixels;
     mutable SdlPtr<SDL_Texture> texture;
+    bool opaque = false;  // every pixel has alpha 255
 };
 
 // A scaled copy made for one draw: its texture, and whether every pixel of it is opaque.
 struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    bool whole = false;  // the image's own texture: draw the part asked for from it
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -85,8 +87,13 @@ class TextureCache {
     // A file read into memory; only pixel work, so it may run on any thread.
     struct Decoded {
         SdlPtr<SDL_Surface> surface;  // ARGB8888 when the cache keeps pixels
+        bool opaque = false;          // kept pixels only: every one has alpha 255
         std::string error;            // why there is no surface
     };
+    // The texture of a kept image, holding the one copy of its pixels, and `entry.pixels` made a view of
+    // them; false when no such texture could be made.
+    bool holdPixels(TextureEntry& entry, SDL_Surface* decoded) const;
+    void prepare(SDL_Texture* texture) const;
     Decoded decode(const std::filesystem::path& file) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
     // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.

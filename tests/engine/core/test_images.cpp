@@ -201,17 +201,42 @@ TEST(Blending, SpritesBlendTheirFrameTheSameWay) {
     wftest::writePng(dir.res() / "sheet.png", 32, 16,
                      [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF808080u; });
     auto e = headless(dir);
-    for (const auto& p : kPlacements) {
-        for (const auto& c : kBlendCases) {
-            SCOPED_TRACE(testing::Message()
-                         << p.what << " at alpha " << c.alpha << " over " << c.background.r);
-            const auto [add, normal] = drawPair(*e, p, c, [](engine::Group& g) -> engine::Sprite& {
-                auto s = g.newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(2, 1, 100));
-                s->setSize(40, 40);
-                return *s;
-            });
-            EXPECT_TRUE(near(add, c.add, 4));
-            EXPECT_TRUE(near(normal, c.normal, 4));
+    // Scaled, and at the frame's own size, where the sheet itself is drawn from.
+    for (const double size : {40.0, 16.0}) {
+        for (const auto& p : kPlacements) {
+            for (const auto& c : kBlendCases) {
+                SCOPED_TRACE(testing::Message() << p.what << " at alpha " << c.alpha << " over "
+                                                << c.background.r << ", " << size << " points");
+                const auto [add, normal] = drawPair(*e, p, c, [size](engine::Group& g) -> engine::Sprite& {
+                    auto s = g.newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(2, 1, 100));
+                    s->setSize(size, size);
+                    return *s;
+                });
+                EXPECT_TRUE(near(add, c.add, 4));
+                EXPECT_TRUE(near(normal, c.normal, 4));
+            }
+        }
+    }
+}
+
+// At its own size a frame is drawn straight from the sheet: only that frame's part of it, edge to edge.
+TEST(Sprites, AFrameAtItsOwnSizeShowsOnlyThatFrame) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sheet.png", 32, 16,
+                     [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF0000FFu; });
+    auto e = headless(dir);
+    for (const int frame : {1, 2}) {
+        SCOPED_TRACE(frame);
+        e->stage().removeAll();
+        auto s = e->stage().newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(1, 2, 100));
+        s->setSize(16, 16);
+        s->setFrame(frame);
+        s->x = 100;
+        s->y = 100;
+        const auto pixels = e->captureContent();
+        const Rgba8 want = frame == 1 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255};
+        for (const int x : {93, 100, 107}) {
+            EXPECT_TRUE(near(pixels.at(x, 100), want, 2)) << "at x " << x;
         }
     }
 }
