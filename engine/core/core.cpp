@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +25,13 @@ constexpr double kEps = 1e-6;
 constexpr std::int64_t kHeadlessEpoch = 1700000000;
 // Transitions chained from completions that take no time at all could otherwise keep one frame busy forever.
 constexpr int kMaxTransitionPasses = 1000;
-// How many output screens' worth of pixels the scaled copies of images may hold together.
-constexpr std::size_t kScaledScreens = 8;
+// What the scaled copies of images may hold together: a few output screens' worth of pixels, and never
+// less than a level's pictures need at the smallest window, so that a frame never makes again what the
+// last one made.
+constexpr std::size_t kScaledScreens = 3;
+constexpr std::size_t kScaledFloorBytes = 8u << 20;
+// Blocks from this size on are mapped on their own (see Core::open).
+constexpr int kMmapThreshold = 128 * 1024;
 }  // namespace
 
 Rgba8 PixelBuffer::at(int x, int y) const {
@@ -247,6 +255,12 @@ Core::~Core() {
 
 bool Core::open() {
     if (config.fps <= 0) config.fps = 60;
+#ifdef __GLIBC__
+    // Decoded images and scaled copies are large blocks that come and go. With glibc's sliding threshold a
+    // freed one raises the bar, later ones come from the heap, and the heap keeps tens of megabytes it no
+    // longer uses; a fixed threshold hands every such block straight back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
     if (TTF_Init() != 0) {
         logLine(std::string("engine: cannot start the font library: ") + TTF_GetError());
         return false;
@@ -293,9 +307,8 @@ bool Core::open() {
                std::string_view(info.name) == "software";
     textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
                                               config.antialias, software);
-    // Scaled copies are what a frame draws from: enough for several screens' worth of them at the output's
-    // size, so that a level's pictures stay made while the scene is shown, and no more.
-    textures->setScaledBound(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * kScaledScreens);
+    textures->setScaledBound(std::max(
+        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * kScaledScreens, kScaledFloorBytes));
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);

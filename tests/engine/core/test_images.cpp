@@ -243,7 +243,7 @@ TEST(Sprites, AFrameAtItsOwnSizeShowsOnlyThatFrame) {
 
 }  // namespace
 
-// Every picture the game ships, drawn at 2x at the size of its own pixels and at half that, one after
+// Every picture the game ships, drawn at 2x at nine, seven and five tenths of its own pixels, one after
 // another: the scaled copies made for them all come to several times the bound, and the bytes held stay
 // within it after every frame.
 TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
@@ -267,16 +267,16 @@ TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
         const auto size = e->imagePixelSize(path);
         ASSERT_TRUE(size) << path;
         ++images;
-        for (const int divisor : {2, 4}) {
-            // Points at 2x: half the pixels is the image at its own resolution.
-            const int w = std::max(1, size->first / divisor), h = std::max(1, size->second / divisor);
+        for (const int tenths : {9, 7, 5}) {
+            // Points at 2x: half the pixels would be the image at its own resolution.
+            const int w = std::max(1, size->first * tenths / 20), h = std::max(1, size->second * tenths / 20);
             auto image = e->stage().newImage(path, w, h);
             image->x = engine::kContentWidth / 2.0;
             image->y = engine::kContentHeight / 2.0;
             e->render();
             asked += static_cast<std::size_t>(w * 2) * static_cast<std::size_t>(h * 2) * 4;
             highest = std::max(highest, e->scaledCopyBytes());
-            EXPECT_LE(e->scaledCopyBytes(), bound) << path << " at 1/" << divisor;
+            EXPECT_LE(e->scaledCopyBytes(), bound) << path << " at " << tenths << " tenths";
             image->removeSelf();
         }
     }
