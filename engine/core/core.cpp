@@ -728,8 +728,11 @@ bool Core::renderComposed(const DrawContext& settings) {
     const SDL_Rect rect = contentRect();
     if (!composed.texture || !SDL_RectEquals(&rect, &composed.rect)) {
         composed.valid = false;
-        composed.texture.reset(
-            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rect.w, rect.h));
+        // In the output's own format the copy out is a plain copy of memory, not a conversion per pixel.
+        const Uint32 format = surface ? surface->format->format : SDL_GetWindowPixelFormat(window.get());
+        composed.texture.reset(SDL_CreateTexture(
+            r, format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format,
+            SDL_TEXTUREACCESS_TARGET, rect.w, rect.h));
         composed.rect = rect;
         if (!composed.texture) return false;
     }
