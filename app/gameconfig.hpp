@@ -118,6 +118,11 @@ class gameconfig {
 
     // Where the two stored files live; for tests and diagnostics.
     std::filesystem::path documentsPath(const std::string& name) const;
+    // Called after each step of a recovery ("staged", "moved aside", "restored"), so a test can end the
+    // process there and check that the next start still finds the progress.
+    void setStorageStepHook(std::function<void(std::string_view step)> hook) {
+        storageStepHook_ = std::move(hook);
+    }
 
   private:
     using ShapeCheck = std::string (*)(const engine::Json&);
@@ -125,6 +130,9 @@ class gameconfig {
     // neither the file, its last good copy nor the shipped one can be had.
     engine::Json readStored(const std::string& name, ShapeCheck check);
     bool writeStored(const std::string& name, const engine::Json& value, ShapeCheck check);
+    void storageStep(std::string_view step) {
+        if (storageStepHook_) storageStepHook_(step);
+    }
 
     void release(engine::DisplayObject& object);
     void drop(engine::DisplayObject& object);
@@ -133,6 +141,7 @@ class gameconfig {
     Game& game_;
     AppConfig config_;
     std::function<void(engine::DisplayObject&)> removeListener_;
+    std::function<void(std::string_view)> storageStepHook_;
     ScreenOffsets offsets_;
     Settings settings_;
     engine::Json promotion_ = engine::Json::object();

@@ -1,9 +1,10 @@
 // Settings and level progress in the documents folder. Every write goes to a
 // temporary file beside the target, is flushed to disk and renamed over it, so
 // a crash or a full disk never leaves half a file; the file it replaces is kept
-// as `.bak` while it was good. A broken file is moved aside as `.bad` and the
-// last good copy, else the shipped one, takes its place, so a player never
-// loses more than the last change.
+// as `.bak` while it was good. A broken file (one that does not parse, nests
+// too deeply, is far too large, has the wrong shape, or is no regular file at
+// all) is moved aside as `.bad` and the last good copy, else the shipped one,
+// takes its place, so a player never loses more than the last change.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,12 +30,13 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsFile = "settings.json";
 constexpr const char* kLevelsFile = "levels.json";
 
-std::optional<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return text;
+// No real stored file comes near this; a larger one is taken for broken rather than read into memory.
+constexpr std::size_t kMaxStoredBytes = 1u << 20;
+
+std::optional<std::string> readWhole(const fs::path& path, std::string* why = nullptr) {
+    engine::FileText file = engine::readFileText(path, kMaxStoredBytes);
+    if (!file.text && why) *why = file.error;
+    return std::move(file.text);
 }
 
 class Fd {
@@ -57,6 +59,17 @@ class Fd {
   private:
     int fd_;
 };
+
+// Flushes a folder, so that renames in it survive a power cut.
+void syncFolder(const fs::path& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+bool isPresent(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
 
 // Writes `text` to `target` through a temporary file in the same folder, so the
 // rename is atomic. Returns the reason on failure; the target is then
@@ -94,19 +107,15 @@ std::optional<std::string> writeAtomically(const fs::path& target, const std::st
         return reason;
     }
     // The rename itself is durable only once the folder is flushed too.
-    Fd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
+    syncFolder(target.parent_path());
     return std::nullopt;
 }
 
 // A parsed object that passes the shape check, else nothing.
 std::optional<engine::Json> readGood(const fs::path& path, std::string (*check)(const engine::Json&),
                                      std::string* why) {
-    auto text = readWhole(path);
-    if (!text) {
-        if (why) *why = "cannot be read";
-        return std::nullopt;
-    }
+    auto text = readWhole(path, why);
+    if (!text) return std::nullopt;
     engine::JsonResult parsed = engine::parseJson(*text);
     if (!parsed) {
         if (why) *why = parsed.error;
@@ -120,9 +129,10 @@ std::optional<engine::Json> readGood(const fs::path& path, std::string (*check)(
     return std::move(*parsed.value);
 }
 
-// Indented, one entry a line, so a player or a maintainer can read the file.
+// Compact: an indented dump of a deeply nested file is many times its size, and would grow it with every
+// save.
 std::string dumpStored(const engine::Json& value) {
-    return engine::dumpJson(value, 2) + "\n";
+    return engine::dumpJson(value) + "\n";
 }
 
 bool isDecimal(std::string_view text) {
@@ -217,40 +227,73 @@ bool gameconfig::CopyToDocuments(const std::string& name) {
 
 engine::Json gameconfig::readStored(const std::string& name, ShapeCheck check) {
     const fs::path path = documentsPath(name);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        // First use: from now on only the copy in the documents folder is read and
-        // written.
+    const fs::path bak = fs::path(path.string() + ".bak");
+    if (!isPresent(path)) {
+        // A start that died between moving a broken file aside and putting its replacement in place left only
+        // the last good copy: that is the progress, not the shipped file.
+        if (auto backup = readGood(bak, check, nullptr)) {
+            if (auto failure = writeAtomically(path, dumpStored(*backup)))
+                engine::logLine("storage: " + *failure);
+            engine::logLine("storage: " + path.string() + " is missing; restored from its last good copy");
+            return std::move(*backup);
+        }
+        // First use: from now on only the copy in the documents folder is read and written.
         CopyToDocuments(name);
     }
     std::string why;
     if (auto good = readGood(path, check, &why)) return std::move(*good);
-    if (!fs::exists(path, ec)) {
+    if (!isPresent(path)) {
         engine::logLine("storage: " + path.string() + " is missing and cannot be made; using empty values");
         return engine::Json::object();
     }
 
-    // Keep the broken file for whoever wants to look at it, and restore the last
-    // good state.
-    const fs::path bad = fs::path(path.string() + ".bad");
-    fs::rename(path, bad, ec);
-    engine::logLine("storage: " + path.string() + " " + why + "; moved aside as " + bad.filename().string());
+    // Keep the broken file for whoever wants to look at it, and restore the last good state. The replacement
+    // is on disk before the broken file leaves, so a start killed at any step finds either the broken file
+    // (and recovers again) or the last good copy (and restores it).
+    std::optional<engine::Json> replacement = readGood(bak, check, nullptr);
+    std::string source = "its last good copy";
+    if (!replacement) {
+        replacement = readGood(game_.paths().resources / name, check, nullptr);
+        source = "the shipped copy";
+    }
+    const fs::path staged = fs::path(path.string() + ".restore");
+    std::optional<std::string> stageFailure;
+    if (replacement) stageFailure = writeAtomically(staged, dumpStored(*replacement));
+    if (stageFailure) engine::logLine("storage: " + *stageFailure);
+    storageStep("staged");
 
-    const fs::path bak = fs::path(path.string() + ".bak");
-    if (auto backup = readGood(bak, check, nullptr)) {
-        if (auto failure = writeAtomically(path, dumpStored(*backup)))
-            engine::logLine("storage: " + *failure);
-        engine::logLine("storage: " + name + " restored from its last good copy");
-        return std::move(*backup);
+    const fs::path bad = fs::path(path.string() + ".bad");
+    if (::rename(path.c_str(), bad.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::error_code ec;
+        fs::remove(staged, ec);
+        engine::logLine(
+            "storage: " + path.string() + " " + why + "; cannot be moved aside as " +
+            bad.filename().string() + " (" + reason + "); " +
+            (replacement ? "using " + source + " for this run" : std::string("using empty values")));
+        return replacement ? std::move(*replacement) : engine::Json::object();
     }
-    if (CopyToDocuments(name)) {
-        if (auto shipped = readGood(path, check, &why)) {
-            engine::logLine("storage: " + name + " restored from the shipped copy");
-            return std::move(*shipped);
-        }
-        engine::logLine("storage: the shipped " + name + " " + why + "; using empty values");
+    engine::logLine("storage: " + path.string() + " " + why + "; moved aside as " + bad.filename().string());
+    storageStep("moved aside");
+
+    if (!replacement) {
+        engine::logLine("storage: the shipped " + name + " cannot be used either; using empty values");
+        return engine::Json::object();
     }
-    return engine::Json::object();
+    if (!stageFailure && ::rename(staged.c_str(), path.c_str()) != 0) {
+        stageFailure = "cannot put the restored " + name + " in place: " + std::strerror(errno);
+        engine::logLine("storage: " + *stageFailure);
+        std::error_code ec;
+        fs::remove(staged, ec);
+    }
+    if (stageFailure) {
+        engine::logLine("storage: using " + source + " of " + name + " for this run");
+        return std::move(*replacement);
+    }
+    syncFolder(path.parent_path());
+    storageStep("restored");
+    engine::logLine("storage: " + name + " restored from " + source);
+    return std::move(*replacement);
 }
 
 bool gameconfig::writeStored(const std::string& name, const engine::Json& value, ShapeCheck check) {

@@ -30,6 +30,7 @@ const std::vector<keysound::EffectInfo> kEffects = {
     {"vacuum", {"vacuum"}, Rule::Random, Rule::None},
     {"drop", {"drop"}, Rule::Random, Rule::None},
     {"newpowerup", {"newpowerup"}, Rule::Random, Rule::None},
+    {"drums", {"drums"}, Rule::Random, Rule::None},
     {"tesla", {"tesla"}, Rule::Random, Rule::None},
     {"swarm", {"swarm"}, Rule::Random, Rule::None},
     {"winding", {"winding"}, Rule::Random, Rule::None},
@@ -46,6 +47,7 @@ const std::vector<keysound::EffectInfo> kEffects = {
     {"obstacle", {"obstacle"}, Rule::Fixed, Rule::None},
     {"crack", {"crack"}, Rule::Fixed, Rule::None},
     {"staticoff", {"staticoff"}, Rule::Fixed, Rule::None},
+    {"hoho", {"hoho"}, Rule::Fixed, Rule::None},
     {"timebeat", {"timebeat"}, Rule::Fixed, Rule::None},
     {"bell", {"bell"}, Rule::Fixed, Rule::None},
     {"steam", {"steam"}, Rule::Fixed, Rule::None},
@@ -84,6 +86,7 @@ enum Effect : std::size_t {
     kVacuum,
     kDrop,
     kNewpowerup,
+    kDrums,
     kTesla,
     kSwarm,
     kWinding,
@@ -100,6 +103,7 @@ enum Effect : std::size_t {
     kObstacle,
     kCrack,
     kStaticoff,
+    kHoho,
     kTimebeat,
     kBell,
     kSteam,
@@ -471,6 +475,12 @@ void keysound::draculaout() {
 }
 void keysound::meow() {
     play(kMeow);
+}
+void keysound::drums() {
+    play(kDrums);
+}
+void keysound::hoho() {
+    play(kHoho);
 }
 
 }  // namespace wf

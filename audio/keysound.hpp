@@ -137,6 +137,9 @@ class keysound {
     void howl();
     void draculaout();
     void meow();
+    // Only the older board scenes call these two: a crate hit, and a Dracula piece being made.
+    void drums();
+    void hoho();
 
   private:
     void play(std::size_t effect);

@@ -5,12 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 
-#include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/preloadassets.hpp"
+#include "bench/benchgame.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "level/levels.hpp"
@@ -35,34 +32,15 @@ int fullestLevel(const wf::levels& table) {
     return best;
 }
 
-struct Run {
-    std::filesystem::path documents;
-    std::unique_ptr<engine::Platform> platform;
-    std::unique_ptr<wf::Game> game;
-
-    Run() {
-        documents = std::filesystem::temp_directory_path() / "wf-bench-jumpstart";
-        std::filesystem::create_directories(documents);
-        engine::PlatformOptions options;
-        options.headless = true;
-        options.resources = WF_ASSETS_DIR;
-        options.documents = documents;
-        platform = engine::Platform::create(options, wf::config::content);
+// The game with the HUD and panel images loaded too, so the timed starts find every texture in the cache.
+struct Run : wf::bench::BenchGame {
+    Run() : BenchGame("jumpstart") {
         if (!platform) return;
-        game = std::make_unique<wf::Game>(*platform);
-        game->get<wf::preloadassets>().spawnall();
-        // The HUD and panel images too, so the timed starts find every texture in the cache.
         for (const char* skin :
              {"skins/hudbox2.png", "skins/hudbox2_slime.png", "skins/menuback.png", "skins/indent.png",
               "skins/btnplay.png", "skins/btnsettings.png", "skins/btnsettings2.png"})
             platform->engine().preloadTexture(skin);
         platform->engine().runFrame();
-    }
-    ~Run() {
-        game.reset();
-        platform.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
     }
 };
 

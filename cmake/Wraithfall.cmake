@@ -21,6 +21,12 @@ endif()
 # The root of the shipped assets, for tests and for the binary's fallback search.
 set(WF_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 
+# The installed layout. The binary finds its installed assets by their place relative to its own folder, so a
+# prefix given only at install time (`cmake --install build --prefix DIR`) works as well as the configured one.
+include(GNUInstallDirs)
+set(WF_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/wraithfall/assets)
+file(RELATIVE_PATH WF_ASSETS_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/wraithfall/assets)
+
 # Headless environment for every test: no window, no sound card, software drawing.
 set(WF_TEST_ENV
     SDL_VIDEODRIVER=dummy

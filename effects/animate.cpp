@@ -661,9 +661,9 @@ void animate::parrotin(engine::Handle<engine::Group> owlgroup, DisplayHandle pie
         keysound& sound = game_.get<keysound>();
         if (SoundPort* port = sound.port()) port->stop(keysound::kOwlChannel);
         sound.parrotin();
-        // `landowl` put the hidden owl face on top of the landing piece.
-        if (auto holder = piece.as<engine::Group>(); holder && holder->numChildren() > 0)
-            holder->child(holder->numChildren())->isVisible = true;
+        // `landowl` put the hidden owl face on the landing piece.
+        if (piece)
+            if (DisplayHandle face = attachment(*piece, attachments::owl)) face->isVisible = true;
         if (auto flying = self.as<engine::Group>()) {
             const DisplayHandle sprite = flying->child(2), shadow = flying->child(1);
             gameconfig& config = game_.get<gameconfig>();

@@ -148,12 +148,12 @@ class Reader {
         std::string name(word);
         // A nil field is an absent one; a repeated name keeps the last value, as the notation means it.
         for (auto it = table.fields.begin(); it != table.fields.end(); ++it) {
-            if (it->first == name) {
+            if (it->name == name) {
                 table.fields.erase(it);
                 break;
             }
         }
-        if (!value.isNil()) table.fields.emplace_back(std::move(name), std::move(value));
+        if (!value.isNil()) table.fields.push_back({std::move(name), std::move(value)});
         return std::nullopt;
     }
 

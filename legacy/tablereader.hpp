@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace wf {
@@ -30,12 +29,15 @@ struct TableLimits {
 // One value read from a table: nil, a whole number, a text or a table of list positions and named fields.
 struct DataValue {
     enum class Kind { nil, number, text, table };
+    // A named field. A type of its own, not a pair: a pair of a type still being defined is not portable
+    // (the standard library may ask whether it can be built before the type is complete).
+    struct Field;
 
     Kind kind = Kind::nil;
     std::int64_t number = 0;
     std::string text;
-    std::vector<DataValue> list;                            // a table's positions 1, 2, ... (nil kept)
-    std::vector<std::pair<std::string, DataValue>> fields;  // a table's named fields in the order read
+    std::vector<DataValue> list;  // a table's positions 1, 2, ... (nil kept)
+    std::vector<Field> fields;    // a table's named fields in the order read
 
     bool isNil() const { return kind == Kind::nil; }
     bool isNumber() const { return kind == Kind::number; }
@@ -45,6 +47,11 @@ struct DataValue {
     const DataValue* at(std::size_t position) const;
     // The named field, or nullptr when the table has none of that name.
     const DataValue* field(std::string_view name) const;
+};
+
+struct DataValue::Field {
+    std::string name;
+    DataValue value;
 };
 
 // A table, or why there is none.

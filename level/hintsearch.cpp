@@ -1,5 +1,7 @@
 #include "level/hintsearch.hpp"
 
+#include "level/blastrules.hpp"
+
 namespace wf {
 
 namespace {
@@ -17,7 +19,8 @@ struct Step {
 
 class Search {
   public:
-    Search(const BoardCells& board, char kind, char special) : b_(board), kind_(kind), special_(special) {}
+    Search(const BoardCells& board, const BoardCell& mover)
+        : b_(board), mover_(mover), kind_(mover.ctypeid), special_(mover.special) {}
 
     std::vector<int> cells;
 
@@ -26,7 +29,10 @@ class Search {
     bool probe(int j, Step a, Step b, bool pair) {
         cells.clear();
         const BoardCell& target = b_[j];
-        if (isSpecialMover(special_) && target.special != specials::none) {
+        // Two specials side by side are a move only when the pair combines; otherwise the swap is judged by
+        // the run it makes, like any other.
+        if (isSpecialMover(special_) && target.special != specials::none &&
+            combokind(mover_, target) != Combo::none) {
             cells.push_back(j);
             return true;
         }
@@ -57,6 +63,7 @@ class Search {
     bool matches(int cell) const { return open(cell) && b_[cell].ctypeid == kind_; }
 
     const BoardCells& b_;
+    const BoardCell& mover_;
     char kind_, special_;
 };
 
@@ -70,7 +77,7 @@ std::optional<Hint> findhint(const BoardCells& board) {
         const BoardCell& c = board[i];
         const char k = c.ctypeid;
         if (!kinds::isCandy(k) && k != kinds::dracula) continue;
-        Search search(board, k, c.special);
+        Search search(board, c);
         struct Direction {
             bool BoardCell::*can;
             int delta;

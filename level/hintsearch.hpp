@@ -1,7 +1,7 @@
 // The search for one possible move, which serves both as the hint and as the test for a board without moves:
-// a swipe the swipe flags allow in which the moved piece is a special next to any special, a Dracula next to
-// a candy or a Dracula, or a candy that completes a run of three of its kind at the neighbour's cell. Pure,
-// on the cells and their flags.
+// a swipe the swipe flags allow in which the moved piece is a special next to a special it combines with, a
+// Dracula next to a candy or a Dracula, or a candy that completes a run of three of its kind at the
+// neighbour's cell. Pure, on the cells and their flags.
 #pragma once
 
 #include <optional>

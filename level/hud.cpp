@@ -9,7 +9,7 @@ namespace {
 // The top slot's y is reached by one step from here, and a column is full once y passes the third slot.
 constexpr double kFirstY = 5;
 constexpr double kSlotStep = 25;
-constexpr double kLastSlotY = 80;
+constexpr double kLastSlotY = kHudLowRowY;
 constexpr double kColumnStep = 80;
 
 std::string outOf(int total) {
@@ -23,6 +23,24 @@ const std::string& fontAt(const std::vector<std::string>& fonts, int position) {
 }
 
 }  // namespace
+
+HudCounts hudcounts(const LevelRecord& record, const ModeLevel& played) {
+    HudCounts c;
+    c.expires = played.expires;
+    c.movesleft = played.movesleft;
+    c.scorecap = played.scorecap;
+    c.pulpOrCrates = !record.jelly.empty() || !record.twirl.empty();
+    c.cats = static_cast<int>(record.ing.size());
+    c.nets = static_cast<int>(record.lock.size());
+    c.bats = static_cast<int>(record.worm.size());
+    c.keys = !record.key.keys.empty();
+    c.bearnumber = static_cast<int>(record.bear.size());
+    c.egg = record.egg;
+    c.parrotcount = record.parrot.start > 0 ? record.parrot.skips : 0;
+    c.orbcount = static_cast<int>(record.orb.orbs.size() + record.orb.orbkey.size());
+    c.frozencount = static_cast<int>(record.frozen.size()) + (record.crawler.cell > 0 ? 1 : 0);
+    return c;
+}
 
 std::vector<HudSlot> planhud(const HudCounts& c, const BoardVariant& variant, double xscore, double yscore) {
     std::vector<std::pair<HudBox, std::string>> boxes;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/display.hpp"
+#include "level/levelrecord.hpp"
+#include "level/modescale.hpp"
 #include "level/variant.hpp"
 
 namespace wf {
@@ -29,6 +31,10 @@ struct HudCounts {
     int frozencount = 0;
 };
 
+// The counts of a record as a mode plays it, as the level start has them when it builds the HUD (the pulp not
+// counted yet).
+HudCounts hudcounts(const LevelRecord& record, const ModeLevel& played);
+
 struct HudSlot {
     HudBox box = HudBox::score;
     std::string value;  // the first value
@@ -39,6 +45,9 @@ struct HudSlot {
 // apart from `xscore` (a 13th and 14th box go beyond the content's right edge).
 std::vector<HudSlot> planhud(const HudCounts& counts, const BoardVariant& variant, double xscore = 40,
                              double yscore = 30);
+
+// The third row of slots: a value there is drawn down into the board's top row.
+inline constexpr double kHudLowRowY = 80;
 
 // True when that many boxes (the Score box counted) leave room only for the wide settings button.
 bool widesettings(int boxes, const BoardVariant& variant);

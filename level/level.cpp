@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
@@ -109,12 +110,15 @@ void level::free() {
     ticktimer_.cancel();
     ticktimer_ = {};
     config_.groupClean(parrotgroup_);
-    // The animation library's own teardown joins here once it draws board effects.
+    if (animate* fx = game_.find<animate>()) fx->free();
     lightningtimers_.cancelAll();
     rolltimer_.cancel();
     cancelturn();
     paneltransitions_.cancelAll();
     leveltransitions_.cancelAll();
+    slimetransitions_.cancelAll();
+    slimetransitions_ = TransitionList();
+    timepaused_ = false;
     config_.getAppConfig().numchannels = 0;
 
     if (candylayer_) {
@@ -138,6 +142,7 @@ void level::free() {
 
     config_.groupClean(pestpiece_);
     pestpiece_ = {};
+    crawlerpiece_ = {};
     paneltransitions_ = TransitionList();
     leveltransitions_ = TransitionList();
     lightningtimers_ = TimerList();
@@ -148,6 +153,7 @@ void level::free() {
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
     pendingswap_ = nullptr;
+    obstaclesheld_ = false;
     hintcells_.clear();
     scoreline_ = {};
     bonustick_ = 0;
@@ -159,10 +165,12 @@ void level::free() {
 void level::pausetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.pause();
     runobstacletimers(false);
+    timepaused_ = true;
 }
 
 void level::resumetime() {
     if (status_.hastimer && clocktimer_.running()) clocktimer_.resume();
+    timepaused_ = false;
     runobstacletimers(true);
 }
 
@@ -203,6 +211,14 @@ void level::removeListener(engine::DisplayObject& object) {
 engine::Handle<engine::Group> level::pieceAt(int cell) const {
     if (cell < 1 || cell > static_cast<int>(pieces_.size())) return {};
     return pieces_[static_cast<std::size_t>(cell - 1)];
+}
+
+int level::pulpAt(int cell) const {
+    if (!pulplayer_ || cell < 1 || cell > cells_.count()) return 0;
+    auto pulp = pulplayer_->child(cell).as<engine::Group>();
+    engine::DisplayHandle image = pulp ? pulp->child(1) : engine::DisplayHandle{};
+    const PulpFields* layers = image ? image->findData<PulpFields>() : nullptr;
+    return layers ? layers->set : 0;
 }
 
 // ---- Keys, the tick and the timers
@@ -264,27 +280,19 @@ void level::stoptimers() {
     rolltimer_.cancel();
 }
 
-void level::runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on) {
-    if (!timer.running()) return;
-    PieceFields& p = piecefields(piece);
-    if (on && p.ispaused) {
-        timer.resume();
-        p.ispaused = false;
-    } else if (!on && !p.ispaused) {
-        timer.pause();
-        p.ispaused = true;
-    }
-}
-
 void level::runpesttimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (pestpiece_) runpiecetimer(*pestpiece_, fields(*pestpiece_).pesttimer, on);
 }
 
 void level::runcrawlertimer(bool on) {
+    if (on && obstaclesheld_) return;
     if (crawlerpiece_) runpiecetimer(*crawlerpiece_, fields(*crawlerpiece_).crawltimer, on);
 }
 
 void level::runobstacletimers(bool on) {
+    // The encore holds every countdown until the level is freed, whoever asks to resume them.
+    if (on && obstaclesheld_) return;
     runpesttimer(on);
     runcrawlertimer(on);
     for (const auto& piece : pieces_)
@@ -395,7 +403,8 @@ engine::Json level::state() const {
                              {"isworm", c.isworm},
                              {"ispest", c.ispest},
                              {"iscrawler", c.iscrawler},
-                             {"isfrozen", c.isfrozen}};
+                             {"isfrozen", c.isfrozen},
+                             {"pulp", pulpAt(n)}};
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/lists.hpp"
@@ -63,6 +64,10 @@ class level {
     // record is refused (logged, false) and leaves whatever runs untouched. A mode other than "1" to "5"
     // keeps the label "Easy" and scales nothing.
     bool jumpstart(const std::string& levelmode, int levelid);
+    // The same from a record that does not come from the table (a superseded table's, one the maker's server
+    // sent), which must outlive the level. A record that breaks a level rule in that mode is refused (the
+    // level, mode and rule logged, false) before anything is torn down or built, so the running level stays.
+    bool jumpstart(const std::string& levelmode, int levelid, const LevelRecord& record);
     // Ends the level: every list, timer and group of the scene cancelled and cleaned, fresh records and
     // groups, a new generation. The key listener stays. Safe with no level running, and twice in a row.
     void free();
@@ -105,20 +110,26 @@ class level {
     const BoardCells& cells() const { return cells_; }
     // The piece shown in a cell (an empty handle off the board or between levels).
     engine::Handle<engine::Group> pieceAt(int cell) const;
+    // The pulp layers under a cell (4 under a crate that has been hit); 0 off the board or between levels.
+    int pulpAt(int cell) const;
     const CurrentLevel& currentlevel() const { return currentlevel_; }
     const std::optional<LevelMove>& lastmove() const { return lastmove_; }
     engine::TimerHandle boardTick() const { return ticktimer_; }
     engine::TimerHandle hintTimer() const { return hinttimer_; }
     const std::vector<int>& hintcells() const { return hintcells_; }
     engine::TimerHandle levelClock() const { return clocktimer_; }
+    // The current pest's and crawler's pieces (empty handles when there is none).
+    engine::Handle<engine::Group> pestpiece() const { return pestpiece_; }
+    engine::Handle<engine::Group> crawlerpiece() const { return crawlerpiece_; }
     engine::Handle<engine::Group> objectivepanel() const { return objectivepanel_; }
     engine::Handle<engine::Group> hudbox(HudBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
     engine::Handle<engine::Group> endpanel() const { return endpanel_; }
     const MarkMap& markmap() const { return markmap_; }
     const BoardVariant& variant() const { return *variant_; }
     // Puts a new candy of `kind` (a to f, with `special` and a linecandy's `direction`) into a cell that
-    // holds a plain piece; false, changing nothing, for a cell that holds anything else. For tests and tools
-    // that need a known board; the swipe flags are not touched.
+    // holds a plain piece, or a plain candy that carries a key or the owl (which it keeps); false, changing
+    // nothing, for a cell that holds anything else. For tests and tools that need a known board; the swipe
+    // flags are not touched.
     bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
     // The automation state of the running level; null between levels.
     engine::Json state() const;
@@ -136,7 +147,7 @@ class level {
     void runpesttimer(bool on);
     void runcrawlertimer(bool on);
     void runobstacletimers(bool on);
-    static void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
+    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
 
     // Level start (levelstart.cpp).
     void readlevel(const LevelRecord& record, const std::string& levelmode, int levelid);
@@ -161,17 +172,16 @@ class level {
     void placepies();
     void placecrates();
     void placebats();
-    void placebombs();
     void placeeyeballs();
     void placenets();
     void placekeys();
+    void placekey(int cell);
+    void makekeyhole(int cell);
     void placeowl();
     void placeorbs();
-    void placepest();
-    void placeslimes();
-    void placecrawler();
-    engine::Handle<engine::Image> attach(int cell, const std::string& image, double w, double h,
-                                         double dy = 0);
+    // Puts a named attachment image on the piece of a cell, on top of what it carries.
+    engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
+                                         double h, double dy = 0);
     void untouchable(int cell);
     void setswipeflags();
     double cellX(int cell) const;
@@ -184,6 +194,7 @@ class level {
     void startplay();
     void countdown();
     void starthint();
+    void armhint();  // the hint delay, whatever the status
     void findhint();
     void pulsehint(int cell);
     bool pressbutton(engine::TouchEvent& event);
@@ -220,15 +231,23 @@ class level {
     void clearcolumn(int cell);
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
+    // Keys and the keyhole (levelkeys.cpp).
     void collectkey();
+    void showkey(engine::Handle<engine::Group> keyhole);
+    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
+    void openkeyhole(engine::Handle<engine::Group> keyhole);
+    void wobbleframe(engine::Handle<engine::Group> piece);
     void passorbkey(engine::Handle<engine::Group> piece);
+    // The owl (levelowl.cpp).
+    void markowl(int cell);
     void moveowl();
+    void landowl();
+    bool openforowl(int cell) const;
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);
     void placebat(int cell, int strength);
     void placeegg(int cell);
-    void placebomb(int cell);
     void popin(engine::Handle<engine::Group> piece, double rotation, double ms, bool counts);
     void shuffleboard();
     void docascade();
@@ -240,9 +259,37 @@ class level {
     void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
                std::function<void()> cut = {});
 
+    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp).
+    std::vector<int> opencells() const;
+    engine::Handle<engine::Text> countdowntext(engine::Group& group, int value, double x, double y);
+    void startcountdown(engine::Handle<engine::Group> piece, engine::TimerHandle& slot, double ms,
+                        void (level::*tick)(engine::Handle<engine::Group>), bool started);
+    engine::Handle<engine::Group> takecandy(int cell, int hits, int seconds, bool landed, bool pest);
+    void placebombs();
+    // A dynamite on the cell's candy; `started` during play (it counts at once), not at the level start.
+    void placebomb(int cell, bool started);
+    void tickbomb(engine::Handle<engine::Group> piece);
+    void blowbomb(engine::Handle<engine::Group> piece);
+    engine::Handle<engine::Group> freshcandy(int cell);
+    void placepest();
+    void makepest(int cell, int hits, int seconds, bool landed);
+    void updatePestDisplay(engine::Handle<engine::Group> piece);
+    bool pestrunout(const engine::DisplayObject& piece) const;
+    void tickpest(engine::Handle<engine::Group> piece);
+    int pickpestcell();
+    void hoppest(engine::Handle<engine::Group> piece);
+    void placecrawler();
+    void makecrawler(int cell, int hits, int seconds, bool landed);
+    std::vector<int> pickfreezecells();
+    void tickcrawler(engine::Handle<engine::Group> piece);
+    void placeslimes();
+    void placeslime(int cell);
+
     // Goals, the score and the end of the level (levelend.cpp).
     GoalBoard goalboard();
-    void checkgoals();
+    // The goal check; `settled` false for a check made in the middle of a pass (a hit on a pest or a
+    // crawler), which leaves a win to the check at the end of the turn.
+    void checkgoals(bool settled = true);
     void sayvoice(const std::string& reason = {});
     void tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value);
     void boxtext(HudBox box, const std::string& text);
@@ -285,14 +332,19 @@ class level {
         objectivepanel_, parrotgroup_, settingsbutton_, hudlayer_, boardgroup_, endpanel_, sparegroup_;
     std::array<engine::Handle<engine::Group>, kHudBoxCount> boxes_;
 
-    TransitionList leveltransitions_, paneltransitions_;
+    TransitionList leveltransitions_, paneltransitions_, slimetransitions_;
     TimerList leveltimers_, lightningtimers_;
     engine::TimerHandle ticktimer_, clocktimer_, rolltimer_, hinttimer_, pulsetimer_;
     std::vector<int> hintcells_;
     engine::Handle<engine::Group> pestpiece_, crawlerpiece_;
+    // Set while the options panel holds the countdowns: only `resumetime` lets them go on.
+    bool timepaused_ = false;
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
     // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
     std::function<void()> pendingswap_;
+    // From the encore on, the obstacle countdowns stay paused until the level is freed: no refill, swap or
+    // resume may start them again.
+    bool obstaclesheld_ = false;
     // The completion panel's tally: the ticks run so far, where the next bonus line goes, the score line.
     int bonustick_ = 0;
     double bonusy_ = 0;
@@ -300,6 +352,8 @@ class level {
     std::optional<LevelMove> lastmove_;
     // The touch-down point survives `free`: a release after a refused touch is judged against it.
     double touchx_ = 0, touchy_ = 0;
+    // The piece whose touch-down the board accepted; a release is judged only for that piece's touch.
+    engine::DisplayHandle touchpiece_;
     double releasex_ = 0, releasey_ = 0;
 
     engine::ListenerHandle keys_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "level/boardmodel.hpp"
+#include "level/hud.hpp"
 #include "level/modescale.hpp"
+#include "level/variant.hpp"
 
 namespace wf {
 
@@ -155,6 +157,31 @@ std::optional<std::string> candyFault(const LevelRecord& r, const std::vector<st
     return std::nullopt;
 }
 
+// Where the level start puts the board: column c of the top row is centred at x 153 + 35 (c - 5) and 32
+// points wide, its pieces reaching up to y 87. A value in the HUD's third row reaches down to y 94 and is
+// never wider than 40 points, centred on its box. The board is drawn above the HUD, so a live cell there
+// hides the value; such a cell has to be a hole.
+constexpr double kMiddleColumnX = 153, kColumnPitch = 35, kPieceHalfWidth = 16, kValueHalfWidth = 16;
+
+std::optional<std::string> hudFault(const LevelRecord& r, const ModeLevel& played) {
+    const BoardGrid grid{r.boardsize.first, r.boardsize.second};
+    const BoardVariant& scene = boardScene();
+    for (const HudSlot& slot : planhud(hudcounts(r, played), scene)) {
+        if (slot.y != kHudLowRowY) continue;
+        for (int column = 1; column <= grid.columns; ++column) {
+            const double x = kMiddleColumnX + kColumnPitch * (column - 5);
+            if (x + kPieceHalfWidth <= slot.x - kValueHalfWidth ||
+                x - kPieceHalfWidth >= slot.x + kValueHalfWidth)
+                continue;
+            const int cell = grid.cellAt(column, grid.rows);
+            if (std::find(played.blackhole.begin(), played.blackhole.end(), cell) == played.blackhole.end())
+                return "cell " + std::to_string(cell) + " over the " +
+                       std::string(scene.boxLabels[static_cast<std::size_t>(slot.box)]) + " box";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view ruleName(LevelRule rule) {
@@ -173,6 +200,8 @@ std::string_view ruleName(LevelRule rule) {
             return "attachments only on candies";
         case LevelRule::keysNeedKeyhole:
             return "key cells only with a keyhole";
+        case LevelRule::keyholeNeedsKeys:
+            return "a keyhole only with key cells";
         case LevelRule::oneOrbKey:
             return "one orb key";
         case LevelRule::eggsWithinFlasks:
@@ -181,6 +210,8 @@ std::string_view ruleName(LevelRule rule) {
             return "at least one goal";
         case LevelRule::limitsAtLeastOne:
             return "every limit at least 1";
+        case LevelRule::hudValuesInSight:
+            return "HUD values in sight";
     }
     return "unknown rule";
 }
@@ -222,6 +253,10 @@ std::optional<LevelFault> checkLevel(const LevelRecord& r, int number, std::stri
     if (auto f = candyFault(r, pieceAt)) return fault(LevelRule::attachmentsOnCandies, *f);
     if (!r.key.keys.empty() && r.key.keyholes.empty())
         return fault(LevelRule::keysNeedKeyhole, std::to_string(r.key.keys.size()) + " keys and no keyhole");
+    // Without keys the level would show a keyhole that can never open.
+    if (!r.key.keyholes.empty() && r.key.keys.empty())
+        return fault(LevelRule::keyholeNeedsKeys,
+                     "a keyhole on cell " + std::to_string(r.key.keyholes.front()) + " and no keys");
     if (r.orb.orbkey.size() > 1 || (!r.orb.orbs.empty() && r.orb.orbkey.size() != 1))
         return fault(LevelRule::oneOrbKey, std::to_string(r.orb.orbs.size()) + " orbs and " +
                                                std::to_string(r.orb.orbkey.size()) + " orb keys");
@@ -234,6 +269,7 @@ std::optional<LevelFault> checkLevel(const LevelRecord& r, int number, std::stri
     for (const auto& [what, value] : limits)
         if (value != -1 && value < 1)
             return fault(LevelRule::limitsAtLeastOne, std::string(what) + " " + std::to_string(value));
+    if (auto f = hudFault(r, played)) return fault(LevelRule::hudValuesInSight, *f);
     return std::nullopt;
 }
 

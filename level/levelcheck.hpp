@@ -19,10 +19,12 @@ enum class LevelRule {
     onePiecePerCell,       // at most one piece and one attachment per cell, no cell listed twice
     attachmentsOnCandies,  // nets, slime, keys, the orb key, owl, dynamite, pest and crawler sit on candies
     keysNeedKeyhole,       // key cells only with a keyhole
+    keyholeNeedsKeys,      // a keyhole only with key cells
     oneOrbKey,             // orbs come with exactly one orb key
     eggsWithinFlasks,      // no more eggs than mystery flasks
     goalInEveryMode,       // something to achieve in every mode
     limitsAtLeastOne,      // every scaled move, time and score limit that exists is at least 1
+    hudValuesInSight,      // no live cell of the top row lies over the value of a HUD box in use
 };
 
 std::string_view ruleName(LevelRule rule);

@@ -2,6 +2,8 @@
 // specials left once every goal is met), the voice line it chooses, the goal boxes and their ticks, the score
 // roller, the game-over panel, the completion with its tilt, spins and bonus tally and its one save, and the
 // buttons of the HUD and the panels with the leave animation that takes the level off the screen.
+#include <memory>
+
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
@@ -44,8 +46,7 @@ GoalBoard level::goalboard() {
     b.eggflask.assign(static_cast<std::size_t>(cells_.count()), false);
     for (int cell = 1; cell <= cells_.count(); ++cell) {
         const auto i = static_cast<std::size_t>(cell - 1);
-        if (auto pulp = pulplayer_->child(cell).as<engine::Group>())
-            if (engine::DisplayHandle image = pulp->child(1)) b.pulp[i] = image->data<PulpFields>().set;
+        b.pulp[i] = pulpAt(cell);
         if (const PieceFields* p = pf(cell)) {
             b.crate[i] = p->istwirl != '\0';
             b.eggflask[i] = p->ismystery == 'm' && p->theitem == "EGG";
@@ -54,7 +55,7 @@ GoalBoard level::goalboard() {
     return b;
 }
 
-void level::checkgoals() {
+void level::checkgoals(bool settled) {
     LevelStatus& s = status_;
     // A level ends once: a cascade that settles after the clock ran out, or after the win, judges nothing.
     if (s.status == "gameover" || s.status == "completed") return;
@@ -85,8 +86,15 @@ void level::checkgoals() {
     s.eggcount = left.candies;
 
     if (left.won) {
+        // A win found while a pass still removes its cells waits for the end of the turn: the encore's own
+        // pass must start on a settled board, or it would count and score that pass's cells a second time
+        // and wait for settling events that never come.
+        if (!settled) return;
         stoptimers();
         s.status = "encore";
+        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends.
+        obstaclesheld_ = true;
+        pausetime();
         // Every special left goes off before the level completes.
         bool marked = false;
         for (int cell = 1; cell <= cells_.count(); ++cell) {
@@ -235,7 +243,10 @@ void level::rollscore() {
 // ---- Hints
 
 void level::starthint() {
-    if (status_.status != "playing") return;
+    if (status_.status == "playing") armhint();
+}
+
+void level::armhint() {
     hinttimer_.cancel();
     const std::uint64_t gen = generation_;
     hinttimer_ = engine_.timer(config_.getAppConfig().hintdelay, 1, [this, gen](engine::TimerEvent&) {
@@ -251,8 +262,12 @@ void level::findhint() {
     if (const std::optional<Hint> hint = wf::findhint(cells_)) {
         hintcells_ = hint->cells;
         pulsehint(hint->cell);
-    } else {
+    } else if (status_.status == "playing") {
         shuffleboard();
+    } else if (status_.status == "options" || status_.status == "reshuffling") {
+        // A reshuffle under the options panel would end by setting "playing" under it; the search waits for
+        // play to come back instead.
+        armhint();
     }
 }
 
@@ -304,7 +319,8 @@ void level::showgameover(const std::string& message) {
     };
     text(message, -60, 30);
     text(status_.levelmodelabel + " Level - " + std::to_string(status_.levelid), -20, 25);
-    text("Score : " + config_.comma_value(status_.score), 10, 25);
+    // The points earned, as the completion tally counts them: the roller stops here and may still be short.
+    text("Score : " + config_.comma_value(status_.scorebuffer), 10, 25);
     const std::pair<const char*, const char*> buttons[] = {{"home", "skins/homebtn.png"},
                                                            {"level", "skins/btnlevel.png"},
                                                            {"restart", "skins/btnrestart.png"},
@@ -359,31 +375,36 @@ void level::completelevel() {
                     if (!spins) return;
                     const int count = candylayer_->numChildren();
                     const std::uint64_t gen = generation_;
+                    // Each spin starts after its own random delay, so the panel waits for all of them,
+                    // counted, not for the spin of the piece that happens to come last in the layer.
+                    auto spinning = std::make_shared<int>(count);
+                    auto spun = [this, gen, spinning] {
+                        if (--*spinning > 0 || !current(gen)) return;
+                        leveltimers_.add(engine_.timer(700, 1, [this, gen](engine::TimerEvent&) {
+                            if (current(gen)) showcompletion();
+                        }));
+                    };
                     for (int i = 1; i <= count; ++i) {
                         engine::DisplayHandle piece = candylayer_->child(i);
-                        const bool last = i == count;
                         leveltimers_.add(engine_.timer(
-                            game_.random().random(1000), 1, [this, gen, piece, last](engine::TimerEvent&) {
+                            game_.random().random(1000), 1, [this, gen, piece, spun](engine::TimerEvent&) {
                                 if (!current(gen)) return;
-                                engine::TransitionParams shrink = to(250);
-                                shrink.xScale = shrink.yScale = 0.7;
-                                tween(piece, shrink, [this, gen, piece, last] {
-                                    engine::TransitionParams grow = to(250);
-                                    grow.xScale = grow.yScale = 2;
-                                    grow.rotation = 360;
-                                    tween(piece, grow, [this, gen, piece, last] {
-                                        engine::TransitionParams home = to(250);
-                                        home.xScale = home.yScale = 1;
-                                        home.rotation = 720;
-                                        tween(piece, home, [this, gen, last] {
-                                            if (!last) return;
-                                            leveltimers_.add(
-                                                engine_.timer(700, 1, [this, gen](engine::TimerEvent&) {
-                                                    if (current(gen)) showcompletion();
-                                                }));
-                                        });
-                                    });
-                                });
+                                // Shrink, grow with a turn, come home with a second turn; each step starts
+                                // the next, and a step cut short counts the spin as ended.
+                                struct Step {
+                                    double scale, rotation;
+                                };
+                                static constexpr Step kSteps[] = {{0.7, 0}, {2, 360}, {1, 720}};
+                                std::function<void()> next = spun;
+                                for (auto step = std::rbegin(kSteps); step != std::rend(kSteps); ++step) {
+                                    next = [this, piece, spun, next, s = *step] {
+                                        engine::TransitionParams p = to(250);
+                                        p.xScale = p.yScale = s.scale;
+                                        if (s.rotation != 0) p.rotation = s.rotation;
+                                        tween(piece, p, next, spun);
+                                    };
+                                }
+                                next();
                             }));
                     }
                     if (count == 0) showcompletion();

@@ -51,20 +51,13 @@ void level::buildhud() {
     titlegroup_->x = kScreenW / 2;
     hudlayer_->insert(titlegroup_);
 
-    HudCounts counts;
-    counts.expires = currentlevel_.expires;
-    counts.movesleft = currentlevel_.movesleft;
-    counts.scorecap = currentlevel_.scorecap;
-    counts.pulpOrCrates = !record.jelly.empty() || !record.twirl.empty();
+    ModeLevel limits;
+    limits.expires = currentlevel_.expires;
+    limits.movesleft = currentlevel_.movesleft;
+    limits.scorecap = currentlevel_.scorecap;
+    HudCounts counts = hudcounts(record, limits);
     counts.jellynumber = status_.jellynumber;
-    counts.cats = static_cast<int>(record.ing.size());
-    counts.nets = static_cast<int>(record.lock.size());
-    counts.bats = static_cast<int>(record.worm.size());
-    counts.keys = !record.key.keys.empty();
-    counts.bearnumber = status_.bearnumber;
-    counts.egg = record.egg;
-    counts.parrotcount = status_.parrotcount;
-    counts.orbcount = status_.orbcount;
+    // The older revisions know no slime: their level start leaves the count at 0.
     counts.frozencount = status_.frozencount;
     status_.hastimer = counts.expires > -1;
     status_.hasmovesleft = counts.movesleft > -1;
@@ -115,7 +108,14 @@ void level::showobjectives() {
     candylayer_->y -= 3;
 
     fields(*boardgroup_).origy = kScreenH / 2 + boardconfig_.ytopindent;
-    boardgroup_->anchorChildren = true;
+    // The board is centred on its position once, as it stands now, and never again: re-centring on the
+    // children's live bounds would shift every piece whenever new candies start above the board.
+    if (const engine::Bounds b = boardgroup_->childrenBounds(); !b.empty()) {
+        for (const auto& layer : {pulplayer_, candylayer_, toplayer_}) {
+            layer->x -= (b.xMin + b.xMax) / 2;
+            layer->y -= (b.yMin + b.yMax) / 2;
+        }
+    }
     boardgroup_->x = kScreenW / 2 - 5;
     boardgroup_->y = v.boardStartY;
 
@@ -307,8 +307,13 @@ void level::countdown() {
 // ---- Buttons and pieces
 
 bool level::touchcandy(engine::TouchEvent& event) {
-    if (!isidle()) return true;
     engine::DisplayHandle target = event.target;
+    // A touch ends here either way: the next release belongs to a new touch-down, never to this one's point.
+    const bool ends =
+        event.phase == engine::TouchPhase::Ended || event.phase == engine::TouchPhase::Cancelled;
+    const bool accepted = touchpiece_ && touchpiece_ == target;
+    if (ends) touchpiece_ = {};
+    if (!isidle()) return true;
     const PieceFields* p = target ? findpiecefields(*target) : nullptr;
     if (!p || status_.gotmatch || status_.swapping || status_.cascading || status_.status != "playing")
         return true;
@@ -316,9 +321,10 @@ bool level::touchcandy(engine::TouchEvent& event) {
 
     if (event.phase == engine::TouchPhase::Began) {
         engine_.setFocus(target);
+        touchpiece_ = target;
         touchx_ = event.x;
         touchy_ = event.y;
-    } else if (event.phase == engine::TouchPhase::Ended) {
+    } else if (event.phase == engine::TouchPhase::Ended && accepted) {
         engine_.setFocus({});
         releasex_ = event.x;
         releasey_ = event.y;

@@ -35,7 +35,7 @@ std::vector<LevelDesign> designs() {
 
 // 2. Slime ring: the pulp lies inside a ring of slime that the first matches break open.
 {.board = R"(
-    # # . . . . . # #   | . . 1 1 . 1 1 . .
+    # # . # . # . # #   | . . 1 . . . 1 . .
     # . . . S . . . #   | . 1 1 1 . 1 1 1 .
     . . S S S S S . .   | 1 . . . . . . . 1
     . S . . . . . S .   | . . 1 2 3 2 1 . .
@@ -45,7 +45,7 @@ std::vector<LevelDesign> designs() {
     . S . . . . . S .   | . . 1 2 3 2 1 . .
     . . S S S S S . .   | . . . . . . . . .
     # # . . S . . # #   | . . . 1 . 1 . . .
-    # # # . . . # # #   | . . . . . . . . .
+    # # . . . . . # #   | . . . 1 . 1 . . .
 )", .movesleft = 55, .expires = 300, .scorecap = 40000},
 
 // 3. The pie cellar: keys among rows of pies, the keyhole down in the far corner on its own pulp.
@@ -80,7 +80,7 @@ std::vector<LevelDesign> designs() {
 
 // 5. Crate stack: each crate takes a hit to open and leaves pulp behind.
 {.board = R"(
-    # . . . . . . . #
+    # # . . . . . . #
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
@@ -155,7 +155,7 @@ std::vector<LevelDesign> designs() {
 
 // 10. Eyes in the dark: eye balls match like candies of their colour.
 {.board = R"(
-    # . . . . . . . #
+    # # . . . . . . #
     . . . . . . . . .
     . E . . . . . E .
     . . . . E . . . .
@@ -247,7 +247,7 @@ std::vector<LevelDesign> designs() {
 
 // 16. Witching hour: no move limit, but the clock runs.
 {.board = R"(
-    # . . . # . . . #
+    # # . . # . . . #
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
@@ -337,7 +337,7 @@ std::vector<LevelDesign> designs() {
 
 // 22. Slimed eyes: the eye balls are stuck in slime until a match beside them frees them.
 {.board = R"(
-    # . . . . . . . #
+    # # . . . . . . #
     . . . . . . . . .
     . . S E S . . . .
     . . . S . . . . .
@@ -564,7 +564,7 @@ std::vector<LevelDesign> designs() {
 
 // 37. Cats in the net store: nets and pulp on the cats' way down.
 {.board = R"(
-    # # . . . . . # #   | . . . . . . . . .
+    # # . # . . . # #   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . . * . . . * . .   | . . . . . . . . .
@@ -685,7 +685,7 @@ std::vector<LevelDesign> designs() {
 
 // 45. The crawler's net: it lies in the pulp behind a ring of nets.
 {.board = R"(
-    # # . . . . . # #   | . . . . . . . . .
+    # # . # . . . # #   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     . . . . . . . . .   | . . 1 1 1 1 1 . .
     . . . N N N . . .   | . . 1 2 2 2 1 . .
@@ -700,7 +700,7 @@ std::vector<LevelDesign> designs() {
 
 // 46. The haunted larder: eye balls, bats and pulp together.
 {.board = R"(
-    # # . . . . . # #   | . . . . . . . . .
+    # # . # . . . # #   | . . . . . . . . .
     # . E . . . E . #   | . . . . . . . . .
     . . . . B . . . .   | . 1 1 . . . 1 1 .
     . B . . . . . B .   | . 1 2 2 . 2 2 1 .
@@ -715,7 +715,7 @@ std::vector<LevelDesign> designs() {
 
 // 47. Against the clock in the net loft: nets over pulp, and only the clock to beat.
 {.board = R"(
-    # . . . . . . . #   | . . . . . . . . .
+    # # . . . . . . #   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
     . N . N . N . N .   | . 1 . 1 . 1 . 1 .
     . . . . . . . . .   | . . 1 1 1 1 1 . .
@@ -775,7 +775,7 @@ std::vector<LevelDesign> designs() {
 
 // 51. The orb crypt: orbs walled in by crates, slime on the orb key.
 {.board = R"(
-    # # # . . . # # #
+    # # # # . . # # #
     # # . . . . . # #
     # . C C o C C . #
     . . C . . . C . .
@@ -805,7 +805,7 @@ std::vector<LevelDesign> designs() {
 
 // 53. Keys down the chimney: the cats and the keys share the long way down.
 {.board = R"(
-    # # # . K . # # #   | . . . . . . . . .
+    # # # # K . # # #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
     # . . * . * . . #   | . . . . . . . . .
     . . k . . . k . .   | . . . . . . . . .
@@ -835,7 +835,7 @@ std::vector<LevelDesign> designs() {
 
 // 55. The owl's egg: eggs to find in deep pulp while the owl keeps landing.
 {.board = R"(
-    # # # . . . # # #   | . . . . . . . . .
+    # # # # . . # # #   | . . . . . . . . .
     # # . . . . . # #   | . . . . . . . . .
     # . . M . M . . #   | . . . 1 . 1 . . .
     . . . . . . . . .   | . . 2 2 2 2 2 . .
@@ -850,7 +850,7 @@ std::vector<LevelDesign> designs() {
 
 // 56. Orbs in the bat cage: the orbs hang among bats and nets.
 {.board = R"(
-    # # . . . . . # #
+    # # . # . . . # #
     # . . . . . . . #
     . . . B . B . . .
     . N . . . . . N .
@@ -895,7 +895,7 @@ std::vector<LevelDesign> designs() {
 
 // 59. The flooded attic: cats above bats and slime over the pulp.
 {.board = R"(
-    # # . . . . . # #   | . . . . . . . . .
+    # # . # . . . # #   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     . * . . . . . * .   | . . . . . . . . .
     . . . . . . . . .   | . . . . . . . . .
@@ -910,7 +910,7 @@ std::vector<LevelDesign> designs() {
 
 // 60. The last night: three-layer pulp, nets, bats and the keyhole behind them.
 {.board = R"(
-    # # . . K . . # #   | . . . . . . . . .
+    # # . # K . . # #   | . . . . . . . . .
     # . . . . . . . #   | . . . . . . . . .
     . . N . k . N . .   | . . 2 2 2 2 2 . .
     . B . . . . . B .   | . 2 3 3 3 3 3 2 .

@@ -5,10 +5,12 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "level/boardpiece.hpp"
 #include "level/level.hpp"
+#include "level/levelcheck.hpp"
 #include "level/levels.hpp"
 #include "level/modescale.hpp"
 #include "level/swipeflags.hpp"
@@ -25,6 +27,16 @@ bool level::jumpstart(const std::string& levelmode, int levelid) {
         engine::logLine("level: no level " + std::to_string(levelid) + " in the table; not started");
         return false;
     }
+    return jumpstart(levelmode, levelid, *record);
+}
+
+bool level::jumpstart(const std::string& levelmode, int levelid, const LevelRecord& given) {
+    // A board built from a broken record could be left half-placed or unwinnable; it is refused whole.
+    if (const std::optional<LevelFault> fault = checkLevel(given, levelid, levelmode)) {
+        engine::logLine("level: " + describe(*fault) + "; not started");
+        return false;
+    }
+    const LevelRecord* record = &given;
     free();
     keys_.remove();
     keys_ = engine_.addKeyListener([this](const engine::KeyEvent& key) { return presskey(key); });
@@ -41,8 +53,8 @@ bool level::jumpstart(const std::string& levelmode, int levelid) {
         sound.ambienceOff();
 
     readlevel(*record, levelmode, levelid);
-    // The animation library's `preload` (the owl's sprite sheet) joins here once the library draws board
-    // effects.
+    // The owl's sprite sheet is cut at this level's tile size.
+    game_.get<animate>().preload(status_, boardconfig_);
     buildboard();
     buildhud();
     placeholes();

@@ -12,6 +12,7 @@
 #include "level/blastrules.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
+#include "level/countdownlook.hpp"
 #include "level/gravity.hpp"
 #include "level/level.hpp"
 
@@ -168,6 +169,9 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         }
     }
     if (!test) {
+        // The swap went back: its cells are no longer the move's, or a later run through them would place
+        // its special by a move that never happened.
+        cells_[s].currentmove = cells_[t].currentmove = false;
         runpesttimer(true);
         runcrawlertimer(true);
         status_.swapcount = 0;
@@ -395,7 +399,9 @@ void level::hitobstacle(int cell) {
                 cells_[cell].isimmune = true;
                 auto bat = pieceAt(cell);
                 bat->xScale = bat->yScale = 2.5;
+                // The new bat stays at the size the old one grew to for a moment before it shrinks.
                 engine::TransitionParams back = to(150);
+                back.delay = 150;
                 back.xScale = back.yScale = 1;
                 tween(
                     bat, back, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
@@ -406,8 +412,14 @@ void level::hitobstacle(int cell) {
             c.isworm = 0;
             fx.animateworm(piece, boardconfig_);
         } else if (c.isicing != '\0' && !p.isimmune) {
-            p.outtype = "sweeping";
-            sound.broom();
+            // A pie is swept off; a pie marker left on a cell whose piece is no pie takes the crate's exit.
+            if (p.isicing != '\0') {
+                p.outtype = "sweeping";
+                sound.broom();
+            } else {
+                p.outtype = "twirl";
+                sound.biteapple();
+            }
             status_.scorebuffer += 100;
             p.isimmune = true;
         }
@@ -455,7 +467,7 @@ void level::openmystery(int cell, const std::string& mark) {
         placepie(cell);
     } else if (item == "BOMB") {
         plaincandy();
-        placebomb(cell);
+        placebomb(cell, true);
     } else if (item == "EGG") {
         placeegg(cell);
     }
@@ -730,7 +742,7 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
     const bool creature = p.ispest > 0 || p.iscrawler > 0;
     if (p.outtype == "lock") {
         piece->toFront();
-        if (engine::DisplayHandle net = piece->child(2)) {
+        if (engine::DisplayHandle net = attachment(*piece, attachments::net)) {
             engine::TransitionParams fly = to(250);
             fly.xScale = fly.yScale = 2;
             fly.rotation = random.jitter(50);
@@ -745,7 +757,7 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
     } else if (p.outtype == "freeze") {
         piece->toFront();
         fx.showParticle(piece, "flake");
-        if (engine::DisplayHandle slime = piece->child(2)) slime->isVisible = false;
+        if (engine::DisplayHandle slime = attachment(*piece, attachments::slime)) slime->isVisible = false;
         engine::TransitionParams grow = to(200);
         grow.xScale = grow.yScale = 2;
         tween(
@@ -804,7 +816,7 @@ void level::removestage(engine::Handle<engine::Group> piece, AnimationHold hold,
         piece->toFront();
         final();
     } else if (p.outtype == "lock") {
-        if (engine::DisplayHandle net = piece->child(piece->numChildren())) {
+        if (engine::DisplayHandle net = attachment(*piece, attachments::net)) {
             net->fill = {1, 0, 0, 1};
             engine::TransitionParams away = to(400);
             away.rotation = 360;
@@ -871,6 +883,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         if (p.ispest == 1 || p.iscrawler == 1) {
             p.procdel = true;
             c.special = p.special = specials::none;
+            c.ispest = c.iscrawler = 0;
             if (!c.isBlackhole) c.ctypeid = p.ctypeid = kinds::none;
             if (p.iscrawler == 1) {
                 --status_.frozencount;
@@ -883,7 +896,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             }
         }
         if (p.iskey != '\0') {
-            p.iskey = '\0';
+            p.iskey = c.iskey = '\0';
             collectkey();
         }
         if (p.isorbkey != '\0') {
@@ -892,7 +905,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
             status_.scorebuffer += 200;
         }
         if (p.isparrot != '\0') {
-            p.isparrot = '\0';
+            p.isparrot = c.isparrot = '\0';
             --status_.parrotcount;
             fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
             status_.scorebuffer += 100;
@@ -903,42 +916,42 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         // The candy under a freed net or slime stays and can be swiped again.
         piece->setTouchListener(touchcandy_);
         f.hasbutton = true;
-        if (engine::DisplayHandle cover = piece->child(piece->numChildren())) config_.groupClean(cover);
+        const std::string_view freedfrom = p.outtype == "lock" ? attachments::net : attachments::slime;
+        if (engine::DisplayHandle cover = attachment(*piece, freedfrom)) config_.groupClean(cover);
         p.outtype.clear();
         p.procdel = false;
         status_.scorebuffer += 150;
         countcascade();
-    } else if (p.ispest > 1) {
+    } else if (p.ispest > 1 || p.iscrawler > 1) {
         status_.scorebuffer += 150;
-        --p.ispest;
-        c.ispest = p.ispest;
         p.procdel = false;
-        if (p.bombvalue <= 0) {
-            p.outtype.clear();
-            removeListener(*piece);
-            if (pieceAt(cell) == piece) setpiece(cell, {});
-            config_.groupClean(piece);
+        if (p.ispest > 1) {
+            --p.ispest;
+            c.ispest = p.ispest;
         } else {
-            if (engine::DisplayHandle overlay = piece->child(2)) {
+            --p.iscrawler;
+            c.iscrawler = p.iscrawler;
+        }
+        if (p.ispest > 0 && pestrunout(*piece)) {
+            // A pest whose countdown ran out while a cascade held its hop goes at the hit: its cell empties
+            // for the refill, or stays the hole its hop made.
+            p.outtype.clear();
+            f.pesttimer.cancel();
+            f.pesttimer = {};
+            c.ispest = 0;
+            c.special = specials::none;
+            if (!c.isBlackhole) c.ctypeid = kinds::none;
+            collectandclear(piece, cell);
+        } else {
+            updatePestDisplay(piece);
+            if (engine::DisplayHandle overlay = countdownlook(*piece).group) {
                 engine::TransitionParams turn = to(500);
                 turn.rotation = overlay->rotation + 360;
                 tween(overlay, turn);
             }
             sound.scrapeturn();
         }
-        if (status_.status == "playing") checkgoals();
-    } else if (p.iscrawler > 1) {
-        status_.scorebuffer += 150;
-        --p.iscrawler;
-        c.iscrawler = p.iscrawler;
-        p.procdel = false;
-        if (engine::DisplayHandle overlay = piece->child(2)) {
-            engine::TransitionParams turn = to(500);
-            turn.rotation = overlay->rotation + 360;
-            tween(overlay, turn);
-        }
-        sound.scrapeturn();
-        if (status_.status == "playing") checkgoals();
+        if (status_.status == "playing") checkgoals(false);
     }
     markmap_[cell] = "";
     giveback(hold);
@@ -958,14 +971,15 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
         passorbkey(piece);
         status_.scorebuffer += 100;
     }
+    // The cell loses the markers too: a new special takes it, and must not read as a key or the owl.
     if (p.isparrot != '\0') {
-        p.isparrot = '\0';
+        p.isparrot = cells_[cell].isparrot = '\0';
         --status_.parrotcount;
         fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
         updateowlbox();
     }
     if (p.iskey != '\0') {
-        p.iskey = '\0';
+        p.iskey = cells_[cell].iskey = '\0';
         collectkey();
     }
     collectandclear(piece, cell);
@@ -973,11 +987,6 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
 }
 
 // ---- What the removal hands on to the obstacles and creatures
-
-void level::collectkey() {
-    // The key's flight into the keyhole and the keyhole turning into a bone frame come with the keys. Until
-    // then a collected key counts nothing, so no completion is owed for it.
-}
 
 void level::passorbkey(engine::Handle<engine::Group> key) {
     std::vector<int> orbs;
@@ -1056,15 +1065,19 @@ void level::passorbkey(engine::Handle<engine::Group> key) {
         cut);
 }
 
-void level::moveowl() {
-    // The owl's landing on a new cell comes with the owl; the turn ends without moving it.
-}
-
 void level::placenet(int cell) {
     cells_[cell].islock = '1';
-    if (PieceFields* p = pf(cell)) p->islock = '1';
-    attach(cell, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    auto piece = pieceAt(cell);
+    if (!piece) return;
+    PieceFields& p = piecefields(*piece);
+    p.islock = '1';
+    p.index = cell;
+    // The net sits square on the board whatever turn the candy under it has.
+    auto net =
+        attach(cell, attachments::net, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
+    net->rotation = -piece->rotation;
     untouchable(cell);
+    ++status_.netcount;
 }
 
 void level::placecrate(int cell) {
@@ -1084,17 +1097,15 @@ void level::placebat(int cell, int strength) {
 void level::placeegg(int cell) {
     BoardCell& c = cells_[cell];
     c.isegg = '1';
-    if (auto old = pieceAt(cell)) config_.groupClean(old);
+    if (auto old = pieceAt(cell)) {
+        game_.get<animate>().putstars(old, "star", 50);
+        config_.groupClean(old);
+    }
     auto piece = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
     setpiece(cell, piece);
     PieceFields& p = piecefields(*piece);
     p.isegg = '1';
     p.index = cell;
-}
-
-void level::placebomb(int cell) {
-    // The countdown and its blast come with the dynamite; the candy carries its picture meanwhile.
-    attach(cell, "movingimg/dynamite2.png", boardconfig_.cwidth + 2, boardconfig_.cheight, 4);
 }
 
 // ---- The refill

@@ -2,6 +2,7 @@
 // that stands in a cell is made by `makecandy`; the placers dress the cells the level record lists.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
@@ -26,9 +27,10 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     const BoardConfig& b = boardconfig_;
     auto piece = candylayer_->newGroup();
     engine::DisplayHandle main;
+    animate& fx = game_.get<animate>();
 
-    // The idle animators (the cat's sway, the flask's bubbles, the eye ball's glance, the orb's spin and the
-    // Dracula's look) come with the animation library; the pieces are built with every image they animate.
+    // Cats, flasks, eye balls, orbs and Draculas move gently for as long as they exist; each animator keeps
+    // its timer on the piece (or an image of it), so cleaning the piece up ends it.
     if (ising != '\0') {
         auto tail = piece->newImage("movingimg/cat_tail.png", b.cwidth - 5, b.cheight - 5);
         tail->anchorY = 1;
@@ -40,6 +42,7 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
         auto face = piece->newImage("movingimg/cat_face1.png", b.cwidth - 10, b.cheight - 10);
         face->x = -5;
         face->y = -3;
+        fx.cat(piece, b);
     } else if (istwirl != '\0') {
         main = piece->newImage("movingimg/twirl2.png", b.width + 2, b.height);
     } else if (isicing != '\0') {
@@ -47,8 +50,7 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (isworm > 0) {
         main = piece->newImage("movingimg/worm" + std::to_string(isworm) + ".png", b.width, b.height);
     } else if (special == specials::dracula) {
-        // The Dracula's look is the animation library's; its face stands in until then.
-        piece->newImage("movingimg/dracula.png", b.cwidth + 10, b.cheight + 10);
+        fx.Draculafx(piece, 0, b);
     } else if (special == specials::linecandy) {
         main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + "1.png", b.cwidth, b.cheight);
     } else if (c.ismystery != '\0') {
@@ -56,9 +58,11 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
                                b.height);
         auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
         bubble->alpha = 0.5;
+        fx.updown(bubble, bubble, 1, 1);
     } else if (c.isbear != '\0') {
         auto inner = piece->newGroup();
         main = inner->newImage("movingimg/candy" + kind + "b.png", b.width - 10, b.height - 10);
+        fx.eyeball(piece, inner, 10);
     } else if (c.isegg != '\0') {
         main = piece->newImage("movingimg/egg" + kind + ".png", b.width, b.height);
     } else if (c.isorb != '\0') {
@@ -67,6 +71,9 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
         glow->alpha = 0.3;
         auto bubbles = piece->newImage("movingimg/orbbubble.png", b.width, b.height);
         bubbles->alpha = 0.3;
+        fx.waddle(main, piece, 10);
+        fx.spin(glow, glow, 8, 200, true);
+        fx.spin(bubbles, bubbles, 5, 200, false);
     } else {
         main = piece->newImage("movingimg/candy" + kind + code(special) + ".png", b.cwidth, b.cheight);
     }
@@ -124,15 +131,19 @@ void level::makeorbkey(int cell, int orbsleft) {
     cells_[cell].isorbkey = '1';
     piecefields(*piece).isorbkey = '1';
     const BoardConfig& b = boardconfig_;
-    // The orb's rocking and the glow's turn come with the animation library.
     engine::DisplayHandle candy = piece->child(1);
     if (candy) candy->xScale = candy->yScale = 0.8;
-    piece->newImage("movingimg/orb.png", b.width, b.height);
+    auto orb = piece->newImage("movingimg/orb.png", b.width, b.height);
     // The candy sits between the orb behind it and the glow in front.
     if (candy) candy->toFront();
     auto glow = piece->newImage("movingimg/orb2.png", b.width, b.height);
     glow->alpha = 0.3;
+    animate& fx = game_.get<animate>();
+    fx.spin(glow, glow, 5, 200, false);
+    fx.waddle(orb, orb, 12);
     if (orbsleft == 1) {
+        // The last key rocks its candy too.
+        if (candy) fx.waddle(candy, candy, 12);
         cells_[cell].special = specials::chargedpiece;
         piecefields(*piece).special = specials::chargedpiece;
     }
@@ -260,12 +271,6 @@ void level::placebats() {
         placeblocker(cell, '\0', '\0', status_.wormmax);
 }
 
-void level::placebombs() {
-    // The countdown is chosen and started (paused until play begins) with the dynamite's own rules.
-    for (int cell : currentlevel_.bomb)
-        attach(cell, "movingimg/dynamite2.png", boardconfig_.cwidth + 2, boardconfig_.cheight, 4);
-}
-
 void level::placeeyeballs() {
     for (int cell : currentlevel_.record->bear) {
         cells_[cell].isbear = 'b';
@@ -281,46 +286,8 @@ void level::placeeyeballs() {
 }
 
 void level::placenets() {
-    for (int cell : currentlevel_.record->lock) {
-        cells_[cell].islock = '1';
-        if (auto piece = pieceAt(cell)) piecefields(*piece).islock = '1';
-        attach(cell, "movingimg/net2.png", boardconfig_.width + 3, boardconfig_.height + 3);
-        untouchable(cell);
-        ++status_.netcount;
-    }
-}
-
-void level::placekeys() {
-    const KeySetup& keys = currentlevel_.record->key;
-    if (!keys.keyholes.empty()) {
-        const int cell = keys.keyholes.front();
-        BoardCell& c = cells_[cell];
-        // The cell keeps its candy's kind, given back when the keyhole opens; the piece joins no match.
-        c.iskeyhole = c.ctypeid;
-        if (auto piece = pieceAt(cell)) {
-            PieceFields& p = piecefields(*piece);
-            p.iskeyhole = c.ctypeid;
-            p.ctypeid = kinds::blocker;
-            status_.keyholeobj = piece;
-        }
-        attach(cell, "movingimg/keyhole.png", boardconfig_.width, boardconfig_.height);
-        untouchable(cell);
-        status_.keyholecount = 1;
-    }
-    for (int cell : keys.keys) {
-        cells_[cell].iskey = '1';
-        if (auto piece = pieceAt(cell)) piecefields(*piece).iskey = '1';
-        attach(cell, "movingimg/key2.png", boardconfig_.width, boardconfig_.height, 2);
-        ++status_.keycount;
-    }
-}
-
-void level::placeowl() {
-    const ParrotSetup& owl = currentlevel_.record->parrot;
-    if (!owl.present()) return;
-    cells_[owl.start].isparrot = '1';
-    if (auto piece = pieceAt(owl.start)) piecefields(*piece).isparrot = '1';
-    attach(owl.start, "movingimg/parrotface4.png", boardconfig_.cwidth, boardconfig_.cheight);
+    for (int cell : currentlevel_.record->lock)
+        placenet(cell);
 }
 
 void level::placeorbs() {
@@ -343,48 +310,12 @@ void level::placeorbs() {
         makeorbkey(cell, status_.orbcount);
 }
 
-void level::placepest() {
-    const PestSetup& pest = currentlevel_.pest;
-    if (!pest.present()) return;
-    cells_[pest.cell].ispest = pest.hits;
-    if (auto piece = pieceAt(pest.cell)) {
-        PieceFields& p = piecefields(*piece);
-        p.ispest = pest.hits;
-        p.bombvalue = pest.seconds;
-        pestpiece_ = piece;
-        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.8;
-    }
-    attach(pest.cell, "movingimg/pestframe2.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
-}
-
-void level::placeslimes() {
-    for (int cell : currentlevel_.record->frozen) {
-        cells_[cell].isfrozen = 1;
-        if (auto piece = pieceAt(cell)) piecefields(*piece).isfrozen = 1;
-        attach(cell, "movingimg/splat1.png", boardconfig_.width + 5, boardconfig_.height + 5);
-        untouchable(cell);
-    }
-}
-
-void level::placecrawler() {
-    const CrawlerSetup& crawler = currentlevel_.record->crawler;
-    if (!crawler.present()) return;
-    cells_[crawler.cell].iscrawler = crawler.hits;
-    if (auto piece = pieceAt(crawler.cell)) {
-        PieceFields& p = piecefields(*piece);
-        p.iscrawler = crawler.hits;
-        p.bombvalue = crawler.seconds;
-        crawlerpiece_ = piece;
-        if (engine::DisplayHandle candy = piece->child(1)) candy->xScale = candy->yScale = 0.9;
-    }
-    attach(crawler.cell, "movingimg/iceframe4.png", boardconfig_.cwidth + 3, boardconfig_.cheight + 3);
-}
-
-engine::Handle<engine::Image> level::attach(int cell, const std::string& image, double w, double h,
-                                            double dy) {
+engine::Handle<engine::Image> level::attach(int cell, std::string_view name, const std::string& image,
+                                            double w, double h, double dy) {
     auto piece = pieceAt(cell);
     if (!piece) return {};
     auto overlay = piece->newImage(image, w, h);
+    overlay->name = std::string(name);
     overlay->y = dy;
     return overlay;
 }
@@ -397,11 +328,16 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
     if (!cells_.grid.onBoard(cell) || !kinds::isCandy(kind)) return false;
     BoardCell& c = cells_[cell];
     const bool plain = kinds::isCandy(c.ctypeid) && c.eng == '\0' && c.istwirl == '\0' && c.isicing == '\0' &&
-                       c.isworm == 0 && c.islock == '\0' && c.ismystery == '\0' && c.iskey == '\0' &&
-                       c.iskeyhole == '\0' && c.isbear == '\0' && c.isegg == '\0' && c.isparrot == '\0' &&
-                       c.isorb == '\0' && c.isorbkey == '\0' && c.ispest == 0 && c.isfrozen == 0 &&
-                       c.iscrawler == 0 && !c.isBlackhole;
+                       c.isworm == 0 && c.islock == '\0' && c.ismystery == '\0' && c.iskeyhole == '\0' &&
+                       c.isbear == '\0' && c.isegg == '\0' && c.isorb == '\0' && c.isorbkey == '\0' &&
+                       c.ispest == 0 && c.isfrozen == 0 && c.iscrawler == 0 && !c.isBlackhole;
     if (!plain || !pieceAt(cell)) return false;
+    // A candy that carries dynamite is no plain piece either.
+    if (const ObjectFields* f = findFields(*pieceAt(cell)); f && f->bombtimer.running()) return false;
+    // A key or the owl stays on the cell's new candy.
+    const PieceFields& was = piecefields(*pieceAt(cell));
+    const bool keyed = was.iskey != '\0', owl = was.isparrot != '\0';
+    if ((keyed || owl) && special != specials::none) return false;
     config_.groupClean(pieceAt(cell));
     c.ctypeid = special == specials::dracula ? kinds::dracula : kind;
     c.special = special;
@@ -413,6 +349,14 @@ bool level::setcandy(int cell, char kind, char special, const std::string& direc
     p.direction = direction;
     p.origx = cellX(cell);
     p.origy = cellY(cell);
+    if (keyed) {
+        --status_.keycount;
+        placekey(cell);
+    }
+    if (owl) {
+        markowl(cell);
+        attachment(*piece, attachments::owl)->isVisible = true;
+    }
     return true;
 }
 

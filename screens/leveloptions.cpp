@@ -139,6 +139,9 @@ void leveloptions::build() {
     auto backdrop = panel.newRect(0, 0, 500, 680);
     backdrop->fill = {0, 0, 0, 1};
     backdrop->alpha = 0.01;
+    // Every touch that no control of the panel takes ends here: nothing under the panel (the objective
+    // panel's play button, the pieces of the board) may act while it is open.
+    backdrop->setTouchListener([](engine::TouchEvent&) { return true; });
     backdrop_ = backdrop;
     panel.newImage("skins/optionsback.png", kPanelW, kPanelH);
     panel.x = kScreenW / 2;

@@ -82,8 +82,53 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// The picture's size as its header states it, for PNG, JPEG, GIF and BMP; nothing for anything else. Read
-// before decoding, so a small file that claims a huge picture is never unpacked into memory.
+constexpr std::uint32_t kMaxSide = 4096;
+
+// The largest frame of a GIF on each side, from every frame descriptor: the header's size says nothing of
+// what the decoder allocates for a frame. Nothing when the blocks do not hold together.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> gifFrameSize(const std::string& bytes) {
+    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    auto little16 = [&](std::size_t i) { return at(i) | at(i + 1) << 8; };
+    auto colourTable = [](std::uint32_t flags) {
+        return flags & 0x80 ? std::size_t{3} << ((flags & 0x07) + 1) : std::size_t{0};
+    };
+    std::size_t i = 13;
+    if (bytes.size() < i) return std::nullopt;
+    i += colourTable(at(10));
+    // Data sub-blocks: a length byte, that many bytes, up to a zero length.
+    auto skipSubBlocks = [&] {
+        while (i < bytes.size()) {
+            const std::size_t length = at(i++);
+            if (length == 0) return true;
+            i += length;
+        }
+        return false;
+    };
+    std::pair<std::uint32_t, std::uint32_t> largest{little16(6), little16(8)};
+    bool frames = false;
+    while (i < bytes.size()) {
+        const std::uint32_t block = at(i++);
+        if (block == 0x3B) return frames ? std::optional(largest) : std::nullopt;
+        if (block == 0x21) {  // an extension: its label, then sub-blocks
+            if (i++ >= bytes.size() || !skipSubBlocks()) return std::nullopt;
+        } else if (block == 0x2C) {  // a frame: position, size, flags, colour table, code size, sub-blocks
+            if (i + 9 > bytes.size()) return std::nullopt;
+            const std::uint32_t w = little16(i + 4), h = little16(i + 6);
+            if (w == 0 || h == 0) return std::nullopt;
+            largest = {std::max(largest.first, w), std::max(largest.second, h)};
+            i += 9 + colourTable(at(i + 8));
+            if (i++ >= bytes.size() || !skipSubBlocks()) return std::nullopt;
+            frames = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The size the decoder will allocate for a picture, for PNG, JPEG, GIF (its largest frame) and BMP, as the
+// file states it; nothing for anything else. Read before decoding, so a small file that claims a huge picture
+// is never unpacked into memory.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::string& bytes) {
     auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
     auto big16 = [&](std::size_t i) { return at(i) << 8 | at(i + 1); };
@@ -94,7 +139,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::str
         bytes.compare(12, 4, "IHDR") == 0)
         return std::pair{big32(16), big32(20)};
     if (bytes.size() >= 10 && (bytes.compare(0, 6, "GIF87a") == 0 || bytes.compare(0, 6, "GIF89a") == 0))
-        return std::pair{little16(6), little16(8)};
+        return gifFrameSize(bytes);
     if (bytes.size() >= 26 && bytes.compare(0, 2, "BM") == 0) {
         // Rows stored top-down have a negative height.
         const auto height = static_cast<std::int32_t>(little32(22));
@@ -120,19 +165,25 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::str
     return std::nullopt;
 }
 
-// A picture the tile can show: a known format of a sane size that decodes whole. A name or the first few
-// bytes can lie; only decoding tells.
-bool decodesAsImage(const std::filesystem::path& file) {
-    constexpr std::uint32_t kMaxSide = 4096;
+bool fitsTheTile(const std::optional<std::pair<std::uint32_t, std::uint32_t>>& size) {
+    return size && size->first > 0 && size->second > 0 && size->first <= kMaxSide && size->second <= kMaxSide;
+}
+
+std::string readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto size = statedSize(bytes);
-    if (!size || size->first == 0 || size->second == 0 || size->first > kMaxSide || size->second > kMaxSide)
-        return false;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A picture the tile can show: a known format of a sane size that decodes whole. A name or the first few
+// bytes can lie; only decoding tells, and the decoded size is checked again before the picture counts.
+bool decodesAsImage(const std::filesystem::path& file) {
+    const std::string bytes = readAll(file);
+    if (!fitsTheTile(statedSize(bytes))) return false;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
         source ? IMG_Load_RW(source, 1) : nullptr, &SDL_FreeSurface);
-    return surface != nullptr && surface->w > 0 && surface->h > 0;
+    return surface != nullptr && fitsTheTile(std::pair{static_cast<std::uint32_t>(surface->w),
+                                                       static_cast<std::uint32_t>(surface->h)});
 }
 
 void removeQuietly(const std::filesystem::path& file) {
@@ -439,7 +490,16 @@ engine::DisplayHandle promotions::parseImage(engine::Group& parent, double x, do
             return {};
         imageName = image->get<std::string>();
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(engine.documentsDir() / imageName, ec)) return {};
+        const std::filesystem::path file = engine.documentsDir() / imageName;
+        if (!std::filesystem::is_regular_file(file, ec)) return {};
+        // A picture kept before its size was checked frame by frame may still claim more than a tile can
+        // hold: drop it rather than decode it again for every tile.
+        if (!fitsTheTile(statedSize(readAll(file)))) {
+            engine::logLine("promotions: dropped image " + imageName +
+                            ": not a picture of a size a tile can show");
+            removeQuietly(file);
+            return {};
+        }
         // A file that is there but is no image gives no tile rather than an empty frame.
         if (!engine.imagePixelSize(imageName, engine::Folder::Documents)) return {};
     }

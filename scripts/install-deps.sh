@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the game needs to build and run, and only those that are missing.
-# Usage: scripts/install-deps.sh [--tools]   (--tools adds what the asset generators need)
+# Installs the Debian 12 packages that are missing, and only those.
+# Usage: scripts/install-deps.sh [--test] [--tools]
+#   (nothing)  what building and playing the game needs
+#   --test     adds the test and benchmark libraries and python3 for the asset checks
+#   --tools    adds what the asset generators need
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
-          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev python3
-          fonts-dejavu-core)
-if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
-             fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
-             fonts-roboto-slab fonts-comic-neue)
-fi
+          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev fonts-dejavu-core)
+for option in "$@"; do
+  case "$option" in
+    --test) packages+=(libgtest-dev libbenchmark-dev python3) ;;
+    --tools) packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
+                        fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
+                        fonts-roboto-slab fonts-comic-neue python3) ;;
+    *) echo "usage: scripts/install-deps.sh [--test] [--tools]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

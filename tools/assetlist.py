@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """The list of every file the game reads from assets/, and a check that they are all there and sound.
 
-    python3 tools/assetlist.py [--docs DIR] [--out FILE]
-        Collects every asset path written out in the design notes (DIR, by default ../shared/spec beside the
-        repository), adds the names the game composes from parts (tools/assets_extra.txt) and the font files
-        named by assets/fonts/faces.json, and writes the sorted list to tools/assets.txt.
+    python3 tools/assetlist.py [--out FILE]
+        Collects every asset path the game's code names whole (string literals such as "skins/exit.png", and
+        folder joins such as "fonts" / "faces.json"), adds the names the code composes from parts
+        (tools/assets_extra.txt, each pattern held to the code: its fixed part and every listed word must be
+        string literals of the game's sources) and the font files named by assets/fonts/faces.json, and writes
+        the sorted list to tools/assets.txt.
 
     python3 tools/assetlist.py --check ASSETS_DIR [--list FILE]
         Reads the committed list and reports every listed file that is missing under ASSETS_DIR or that does not
         hold what its extension promises (PNG and JPEG headers and sizes, MP3 frames, JSON, font files). Image
         sizes are compared with the size tables of the generators where those name them. Exits 1 on any problem.
 
-Standard library only: CI runs the check without the design notes, from the committed list.
+    python3 tools/assetlist.py --verify [--list FILE]
+        Collects the list anew from the sources and exits 1, naming the differences, when the committed list is
+        not what the code reads now.
+
+Standard library only.
 """
 
 import argparse
@@ -24,16 +30,16 @@ import zlib
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
-DEFAULT_DOCS = os.path.join(ROOT, "..", "shared", "spec")
 DEFAULT_LIST = os.path.join(TOOLS, "assets.txt")
 EXTRA = os.path.join(TOOLS, "assets_extra.txt")
 # Tables of "path WxH ..." lines that the art generators keep; the check holds the images to those sizes.
 SIZE_TABLES = [os.path.join(TOOLS, "art", "board_images.txt"), os.path.join(TOOLS, "art", "screens", "images.txt")]
+# The game's own sources, and the engine's (which names the font table). Tests are not the game.
+SOURCE_DIRS = ("app", "audio", "effects", "level", "screens", "legacy", "src", "engine")
 
-FOLDERS = ("skins", "movingimg", "effects", "menuscreen", "voices", "sndfx", "manual")
-PATH_RE = re.compile(r"\b((?:%s)/[A-Za-z0-9_]+\.(?:png|jpg|mp3))\b" % "|".join(FOLDERS))
-# Files at the top of assets/ that the notes name by their full name.
-TOP_RE = re.compile(r"(?<![/\w])(promoteframe\.png)\b")
+FOLDERS = ("skins", "movingimg", "effects", "menuscreen", "voices", "sndfx", "manual", "fonts")
+EXTENSIONS = ("png", "jpg", "mp3", "json", "ttf", "otf")
+WHOLE_RE = re.compile(r"(?:(?:%s)/)?[A-Za-z0-9_-]+\.(?:%s)" % ("|".join(FOLDERS), "|".join(EXTENSIONS)))
 BRACE_RE = re.compile(r"\{([^{}]*)\}")
 
 
@@ -54,18 +60,91 @@ def expand(pattern):
     return [path for word in words for path in expand(head + word + tail)]
 
 
-def read_patterns(path):
-    paths = set()
+def read_pattern_lines(path):
     with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                paths.update(expand(line))
+        return [line.split("#", 1)[0].strip() for line in f if line.split("#", 1)[0].strip()]
+
+
+def read_patterns(path):
+    return {p for line in read_pattern_lines(path) for p in expand(line)}
+
+
+# ---- what the code names ------------------------------------------------------------------------------------
+
+
+def source_texts(root=ROOT):
+    """(relative path, text) of every C++ source of the game and its engine."""
+    for top in SOURCE_DIRS:
+        for base, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if name.endswith((".cpp", ".hpp")):
+                    full = os.path.join(base, name)
+                    with open(full, encoding="utf-8") as f:
+                        yield os.path.relpath(full, root), f.read()
+
+
+TOKEN_RE = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def without_comments(text):
+    """The source with its comments blanked out; string and character literals are left as they are."""
+    return TOKEN_RE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)) if m.group(0)[0] == "/" else m.group(0), text)
+
+
+def literals_in(text):
+    """Every string literal of a C++ source as (its text, the code just before it, the code just after it)."""
+    text = without_comments(text)
+    out = []
+    for match in TOKEN_RE.finditer(text):
+        if match.group(0)[0] != '"':
+            continue  # a character literal
+        out.append((match.group(0)[1:-1], text[max(0, match.start() - 40) : match.start()],
+                    text[match.end() : match.end() + 40]))
+    return out
+
+
+def paths_in_code(text):
+    """Asset paths a source names whole: a literal that is a path by itself (not a piece of a name the code adds
+    up with +), or a file literal joined onto a folder literal with the path operator ("fonts" / "faces.json")."""
+    paths = set()
+    for value, before, after in literals_in(text):
+        if not WHOLE_RE.fullmatch(value):
+            continue
+        if before.rstrip().endswith("+") or after.lstrip().startswith("+"):
+            continue  # a piece of a composed name: assets_extra.txt spells those out
+        folder = re.search(r'"(%s)"\s*/\s*$' % "|".join(FOLDERS), before)
+        if folder and "/" not in value:
+            value = folder.group(1) + "/" + value
+        elif re.search(r"fontsDir_\s*/\s*$", before):
+            value = "fonts/" + value
+        paths.add(value)
     return paths
 
 
-def paths_in_text(text):
-    return set(PATH_RE.findall(text)) | set(TOP_RE.findall(text))
+def unanchored(lines, literals):
+    """The composed-name patterns the code does not make. A pattern is held to the code by its pieces: its head
+    (the text before its first brace) must be inside a string literal, or its folder must be a literal and the
+    rest of the head inside one; every word of a word list (a clip stem, a ribbon name) must be a literal of its
+    own. A line without braces names one file whose stem is such a word."""
+    def inside(piece):
+        return any(piece in lit for lit in literals)
+
+    stale = []
+    for line in lines:
+        words = []
+        for body in BRACE_RE.findall(line):
+            if not re.fullmatch(r"[a-z]-[a-z]|\d+-\d+", body):
+                words += [w for w in body.split(",") if not w.isdigit()]
+        head = line.split("{", 1)[0]
+        if "{" not in line and not inside(line):
+            head, stem = head.rsplit("/", 1) if "/" in head else ("", head)
+            words.append(stem if stem in literals else os.path.splitext(stem)[0])
+            head += "/" if head else ""
+        folder, _, rest = head.rpartition("/")
+        held = inside(head) or ((not folder or folder in literals) and (not rest or inside(rest)))
+        if not held or not all(w in literals for w in words):
+            stale.append(line)
+    return stale
 
 
 def font_files(assets_dir):
@@ -78,14 +157,19 @@ def font_files(assets_dir):
     return {"fonts/" + name for name in table.values() if isinstance(name, str)}
 
 
-def collect(docs_dir, assets_dir):
-    paths = set()
-    for name in sorted(os.listdir(docs_dir)):
-        if name.endswith(".md"):
-            with open(os.path.join(docs_dir, name), encoding="utf-8") as f:
-                paths |= paths_in_text(f.read())
-    paths |= read_patterns(EXTRA)
-    paths |= font_files(assets_dir)
+def collect(root=ROOT, extra=EXTRA):
+    """The sorted list; raises ValueError naming the composed-name patterns the code does not make."""
+    paths, literals = set(), set()
+    for _, text in source_texts(root):
+        paths |= paths_in_code(text)
+        literals |= {value for value, _, _ in literals_in(text)}
+    lines = read_pattern_lines(extra)
+    stale = unanchored(lines, literals)
+    if stale:
+        raise ValueError("patterns in %s that the code does not compose: %s" % (os.path.relpath(extra, root),
+                                                                               ", ".join(stale)))
+    paths |= {p for line in lines for p in expand(line)}
+    paths |= font_files(os.path.join(root, "assets"))
     return sorted(paths)
 
 
@@ -247,11 +331,17 @@ def read_list(path):
         return [line.strip() for line in f if line.strip() and not line.startswith("#")]
 
 
+def write_list(paths, out):
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("# Every file the game reads from assets/; written by tools/assetlist.py, do not edit.\n")
+        f.write("".join(p + "\n" for p in paths))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", metavar="ASSETS_DIR", help="check the listed files under this folder")
+    parser.add_argument("--verify", action="store_true", help="check that the list is what the code reads")
     parser.add_argument("--list", default=DEFAULT_LIST, help="the list to check (default tools/assets.txt)")
-    parser.add_argument("--docs", default=DEFAULT_DOCS, help="folder of the design notes to collect from")
     parser.add_argument("--out", default=DEFAULT_LIST, help="where to write the list")
     args = parser.parse_args(argv)
 
@@ -265,13 +355,24 @@ def main(argv):
         print("%d listed files, %d problems" % (len(listed), len(problems)))
         return 1 if problems else 0
 
-    if not os.path.isdir(args.docs):
-        print("no design notes at %s; pass --docs" % args.docs, file=sys.stderr)
-        return 2
-    paths = collect(args.docs, os.path.join(ROOT, "assets"))
-    with open(args.out, "w", encoding="utf-8") as f:
-        f.write("# Every file the game reads from assets/; written by tools/assetlist.py, do not edit.\n")
-        f.write("".join(p + "\n" for p in paths))
+    try:
+        paths = collect()
+    except ValueError as err:
+        print(err, file=sys.stderr)
+        return 1
+    if args.verify:
+        listed = set(read_list(args.list))
+        missing, extra = sorted(set(paths) - listed), sorted(listed - set(paths))
+        for path in missing:
+            print("not listed, but the code reads it: %s" % path)
+        for path in extra:
+            print("listed, but the code does not read it: %s" % path)
+        if missing or extra:
+            print("run python3 tools/assetlist.py to write the list anew")
+            return 1
+        print("%d listed files, as the code reads them" % len(paths))
+        return 0
+    write_list(paths, args.out)
     print("%d paths written to %s" % (len(paths), os.path.relpath(args.out, ROOT)))
     return 0
 

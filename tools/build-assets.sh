@@ -10,7 +10,7 @@ bash tools/sound/build.sh
 python3 tools/art/screens.py
 python3 tools/art/screens_title.py
 python3 tools/art/manual.py
-# The list is collected from the design notes where they sit beside the repository (exit 2 when they do not,
-# and the committed list stays as it is).
-python3 tools/assetlist.py || [ $? -eq 2 ]
+python3 tools/art/icons.py
+# The list of shipped files, collected from the names the code loads and composes.
+python3 tools/assetlist.py
 python3 tools/assetlist.py --check assets

@@ -3,11 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -97,6 +99,36 @@ struct Notice {
     PlayEnded ended;
 };
 
+// The ALSA library prints every failure of a device it cannot open straight to stderr: eight lines for a
+// machine with no sound card. While OpenAL tries the card, a handler that prints nothing stands in; our own
+// line says what happened. ALSA is reached only if it is already loaded (OpenAL Soft links it), so nothing
+// new is loaded for this.
+class QuietAlsa {
+  public:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (library_) set_ = reinterpret_cast<int (*)(Handler)>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(&silent);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // ALSA's own printer again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    static void silent(const char*, int, const char*, int, const char*, ...) {}
+    void* library_ = nullptr;
+    int (*set_)(Handler) = nullptr;
+};
+
+// The whole mix sounds 6 dB below the clips: three match clips in one frame on top of the music reach past
+// full scale at unity gain, and the limiter behind it should only ever catch the rare pile-up, not shape
+// every move.
+constexpr float kMixGain = 0.5f;
+
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;
 constexpr int kSilentBacklogMs = 250;
@@ -130,6 +162,8 @@ struct Audio::Impl {
     int reserved = 0;
     float master = 1.0f;
     std::vector<Notice> pending;
+    bool suspended = false;
+    std::vector<ALuint> held;  // the sources that were playing when the sound was suspended
 
     explicit Impl(const AudioConfig& config);
     ~Impl();
@@ -162,6 +196,8 @@ struct Audio::Impl {
 };
 
 Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
+    // OpenAL Soft reads its log level once, at its first call: quiet unless the user asked for its log.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (config.mode == AudioMode::Device && openDevice(config.deviceName)) {
         mode = AudioMode::Device;
     } else if (config.mode != AudioMode::Off && openLoopback(config.sampleRate)) {
@@ -189,7 +225,7 @@ Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
     }
     // A 2D game: every source sounds at the listener, neither panned nor attenuated by distance.
     alDistanceModel(AL_NONE);
-    alListenerf(AL_GAIN, master);
+    alListenerf(AL_GAIN, master * kMixGain);
     if (mixing() && !config.outputWav.empty()) openOutput(config.outputWav);
 }
 
@@ -203,9 +239,16 @@ Audio::Impl::~Impl() {
 }
 
 bool Audio::Impl::openDevice(const std::string& name) {
-    DevicePtr opened(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
+    DevicePtr opened;
+    {
+        QuietAlsa quiet;
+        opened.reset(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
+    }
     if (!opened) return false;
-    ContextPtr made(alcCreateContext(opened.get(), nullptr));
+    // The sound card gets the same limiter as the headless mix, so what the tests hear is what a player
+    // hears.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ContextPtr made(alcCreateContext(opened.get(), attributes));
     if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
     device = std::move(opened);
     context = std::move(made);
@@ -341,6 +384,8 @@ void Audio::Impl::render(double nowMs) {
 void Audio::Impl::finish(int number, bool completed) {
     Channel& c = channel(number);
     if (c.play == 0) return;
+    // A play stopped while the sound is suspended must not start again on resume.
+    std::erase(held, c.source.id());
     if (c.source.id() != 0) {
         alSourceStop(c.source.id());
         alSourcei(c.source.id(), AL_BUFFER, 0);
@@ -539,7 +584,7 @@ void Audio::setMasterVolume(float volume) {
     impl_->master = std::clamp(volume, 0.0f, 1.0f);
     if (impl_->mode == AudioMode::Off) return;
     impl_->makeCurrent();
-    alListenerf(AL_GAIN, impl_->master);
+    alListenerf(AL_GAIN, impl_->master * kMixGain);
 }
 
 float Audio::masterVolume() const {
@@ -558,6 +603,31 @@ void Audio::setPitch(SourceHandle source, float pitch) {
     if (!source || source.channel < 1 || source.channel > kChannelCount) return;
     if (impl_->channel(source.channel).play != source.play) return;
     setPitch(source.channel, pitch);
+}
+
+void Audio::suspend() {
+    Impl& a = *impl_;
+    if (a.suspended) return;
+    a.suspended = true;
+    if (a.mode == AudioMode::Off) return;
+    a.makeCurrent();
+    for (const Channel& c : a.channels) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
+        if (c.play != 0 && state == AL_PLAYING) a.held.push_back(c.source.id());
+    }
+    if (!a.held.empty()) alSourcePausev(ALsizei(a.held.size()), a.held.data());
+}
+
+void Audio::resume() {
+    Impl& a = *impl_;
+    if (!a.suspended) return;
+    a.suspended = false;
+    if (a.held.empty()) return;
+    a.makeCurrent();
+    // A paused source plays on from where it was paused.
+    alSourcePlayv(ALsizei(a.held.size()), a.held.data());
+    a.held.clear();
 }
 
 void Audio::update(double nowMs) {

@@ -120,6 +120,11 @@ class Audio {
     void setPitch(int channel, float pitch);
     void setPitch(SourceHandle source, float pitch);
 
+    // Holds every play where it is, as a phone holds the sound of an app in the background: nothing sounds
+    // or ends until resume() goes on with exactly those plays. Each is a no-op in the wrong state.
+    void suspend();
+    void resume();
+
     // The frame's audio stage. When mixing ourselves, renders exactly the samples due from the start up to
     // nowMs (and appends them to the WAV); then finds the plays that ended and delivers every pending notice.
     // Notices raised by the callbacks themselves wait for the next update(). The silent stand-in renders at

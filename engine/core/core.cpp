@@ -1,6 +1,7 @@
 #include "engine/core/detail/core.hpp"
 
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -33,6 +35,10 @@ constexpr std::size_t kScaledFloorBytes = 8u << 20;
 // Blocks from this size on are mapped on their own (see Core::open).
 constexpr int kMmapThreshold = 128 * 1024;
 }  // namespace
+
+int largestWindowScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / kContentWidth, usableHeight / kContentHeight));
+}
 
 Rgba8 PixelBuffer::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
@@ -279,10 +285,9 @@ bool Core::open() {
         if (ec) logLine("engine: cannot create the documents folder " + config.documentsDir.string());
     }
 
-    const int scale = config.headless ? 1 : std::max(1, config.windowScale);
-    const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
-    const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
     if (config.headless) {
+        const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth;
+        const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight;
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     } else {
@@ -291,8 +296,19 @@ bool Core::open() {
             return false;
         }
         sdlVideo = true;
-        window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, w, h,
+        // The window opens centred on the first display, as large as fits there.
+        constexpr int kDisplay = 0;
+        int scale = config.windowScale;
+        if (scale <= 0) {
+            SDL_Rect usable{};
+            scale = SDL_GetDisplayUsableBounds(kDisplay, &usable) == 0
+                        ? largestWindowScale(usable.w, usable.h)
+                        : 1;
+        }
+        const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
+        const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
+        window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay),
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay), w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (window) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
     }
@@ -307,8 +323,11 @@ bool Core::open() {
                std::string_view(info.name) == "software";
     textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
                                               config.antialias, software);
-    textures->setScaledBound(std::max(
-        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * kScaledScreens, kScaledFloorBytes));
+    int outW = 0, outH = 0;
+    outputSize(outW, outH);
+    textures->setScaledBound(
+        std::max(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4 * kScaledScreens,
+                 kScaledFloorBytes));
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);
@@ -316,10 +335,25 @@ bool Core::open() {
     return true;
 }
 
-double Core::now() const {
-    if (config.headless) return frameTime;
+double Core::rawNow() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double Core::now() const {
+    if (config.headless) return frameTime;
+    return clock.read(rawNow());
+}
+
+void Core::setSuspended(bool on) {
+    if (on == suspended) return;
+    suspended = on;
+    // Headless time is counted in frames, and no frame runs while suspended: only the wall clock needs help.
+    if (!config.headless) on ? clock.suspend(rawNow()) : clock.resume(rawNow());
+    if (onSuspend) {
+        auto fn = onSuspend;  // the listener may replace itself
+        fn(on);
+    }
 }
 
 void Core::outputSize(int& w, int& h) const {
@@ -385,9 +419,26 @@ void Core::pollWindowEvents() {
             case SDL_QUIT:
                 exit = true;
                 break;
+            case SDL_WINDOWEVENT:
+                // A minimised or hidden window is an app in the background.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    setSuspended(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    setSuspended(false);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
+                // F11 belongs to the window, not the game: desktop fullscreen, letterboxed as ever.
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (e.type == SDL_KEYDOWN && window) {
+                        const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    break;
+                }
                 input.emplace_back(
                     KeyEvent{keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? "down" : "up"});
                 break;
@@ -936,9 +987,11 @@ std::string Engine::defaultFace() const {
 
 void Engine::runFrame() {
     detail::Core& c = *core_;
+    // The window's events come first: they may suspend or resume the game.
+    if (!c.config.headless) c.pollWindowEvents();
+    if (c.suspended) return;
     ++c.frameIndex;
     c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : c.now();
-    if (!c.config.headless) c.pollWindowEvents();
     c.dispatchInput();
     c.runFrameListeners();
     c.runTimers();
@@ -957,19 +1010,38 @@ void Engine::runFrame() {
 
 void Engine::advance(double ms) {
     const double target = nowMs() + ms;
-    while (nowMs() < target - kEps)
+    while (!core_->suspended && nowMs() < target - kEps)
         runFrame();
 }
 
 void Engine::run() {
     detail::Core& c = *core_;
     while (!c.exit) {
+        if (c.suspended && !c.config.headless) {
+            // In the background nothing is drawn or timed: sleep until the window has something to say.
+            SDL_WaitEventTimeout(nullptr, 250);
+            c.pollWindowEvents();
+            continue;
+        }
         const double started = c.now();
         runFrame();
         if (c.config.headless) continue;
         const double left = framePeriodMs() - (c.now() - started);
         if (left > 1) SDL_Delay(static_cast<Uint32>(left));
     }
+}
+
+void Engine::suspend() {
+    core_->setSuspended(true);
+}
+void Engine::resume() {
+    core_->setSuspended(false);
+}
+bool Engine::suspended() const {
+    return core_->suspended;
+}
+void Engine::setSuspendListener(std::function<void(bool)> listener) {
+    core_->onSuspend = std::move(listener);
 }
 
 void Engine::requestExit() {
@@ -1166,12 +1238,70 @@ Rgba8 Engine::readPixel(int x, int y) {
     return captureContent().at(x, y);
 }
 
+namespace {
+
+// An SDL stream that appends everything written to it to a string, so the encoder never touches the file and
+// the file's own write errors are seen.
+SDL_RWops* memoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    // Only the end, where the next bytes go, can be reached: the encoder writes straight through.
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto end = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        const Sint64 to = whence == RW_SEEK_SET ? offset : end + offset;
+        return to == end ? end : SDL_SetError("the picture can only be written in order");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes every byte and closes; the reason on failure.
+std::optional<std::string> writeWhole(const std::filesystem::path& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string(std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string reason = n < 0 ? std::strerror(errno) : "nothing was written";
+            ::close(fd);
+            return reason;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool Engine::screenshot(const std::filesystem::path& path) {
     PixelBuffer content = captureContent();
     detail::SdlPtr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormatFrom(
         content.argb.data(), content.width, content.height, 32, content.width * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
-        logLine("screenshot: cannot write " + path.string() + " (" + IMG_GetError() + ")");
+    std::string png;
+    SDL_RWops* out = s ? memoryWriter(png) : nullptr;
+    if (!out || IMG_SavePNG_RW(s.get(), out, 1) != 0) {
+        logLine("screenshot: cannot encode " + path.string() + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    if (auto failure = writeWhole(path, png)) {
+        logLine("screenshot: cannot write " + path.string() + " (" + *failure + ")");
         return false;
     }
     return true;

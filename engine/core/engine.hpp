@@ -33,7 +33,9 @@ struct EngineConfig {
     int fps = 60;           // 30 on the limited device
     bool antialias = true;  // linear filtering of scaled images; off: nearest
     bool headless = false;  // no window, off-screen software drawing, virtual time
-    int windowScale = 2;    // windowed: the window opens at 320x480 times this
+    // Windowed: the window opens at 320x480 times this; 0: the largest whole scale that fits the usable area
+    // of the display.
+    int windowScale = 0;
     // The output size in pixels (window or off-screen surface); 0: 320x480 times windowScale (headless: times
     // 1).
     int outputWidth = 0, outputHeight = 0;
@@ -53,6 +55,9 @@ struct PixelBuffer {
     std::vector<std::uint32_t> argb;  // row-major, 0xAARRGGBB
     Rgba8 at(int x, int y) const;
 };
+
+// The largest whole scale of the 320x480 content that fits a display's usable area (at least 1).
+int largestWindowScale(int usableWidth, int usableHeight);
 
 // Process memory figures from /proc/self/status and statm, in bytes (0 when unreadable).
 std::size_t memoryInUseBytes();
@@ -93,9 +98,10 @@ class Engine {
     std::string defaultFace() const;
 
     // ---- Frame loop
-    // Runs one frame (headless: advances the virtual clock by one frame period first).
+    // Runs one frame (headless: advances the virtual clock by one frame period first). While suspended it
+    // only reads the window's events.
     void runFrame();
-    // Runs whole frames until the clock has moved on by at least `ms` from now.
+    // Runs whole frames until the clock has moved on by at least `ms` from now; while suspended none runs.
     void advance(double ms);
     // Windowed: runs frames in real time until an exit is requested. Headless: runs frames back to back until
     // an exit is requested.
@@ -106,6 +112,15 @@ class Engine {
     // Called at its point of every frame; replaces the hook set before for that stage (an empty one clears
     // it).
     void setStageHook(FrameStage stage, std::function<void()> hook);
+    // Suspends the game as a phone suspends an app in the background: no frame runs (input waits), and the
+    // clocks, timers and transitions stand still until resume(), which goes on from where they were. A
+    // minimised or hidden window does this by itself. Each is a no-op in the wrong state.
+    void suspend();
+    void resume();
+    bool suspended() const;
+    // Told of each suspension (true) and resumption (false), for the parts that keep time of their own
+    // (sound). Replaces the listener set before.
+    void setSuspendListener(std::function<void(bool suspended)> listener);
 
     // ---- Clocks
     double nowMs() const;        // since start (headless: the virtual clock)

@@ -2,6 +2,8 @@
 // answer is one line of JSON. Input commands advance virtual time by the frames they need, so the same script
 // always gives the same run.
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -19,10 +21,15 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+// The longest single step a script may ask for: an hour of virtual time, far beyond any level, yet short
+// enough that the run still answers.
+constexpr double kMaxAdvanceMs = 3600.0 * 1000.0;
+
+// A finite number; "inf" and "nan" are refused, since no command has a use for them.
 bool toNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 // The numbers after the command word, exactly `count` of them.
@@ -48,7 +55,9 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
     std::vector<double> n;
 
     if (command == "advance") {
-        if (!numbers(words, 1, n) || n[0] < 0) return failure("usage: advance MS");
+        if (!numbers(words, 1, n) || n[0] < 0 || n[0] > kMaxAdvanceMs)
+            return failure("usage: advance MS (0 to " + std::to_string(static_cast<long>(kMaxAdvanceMs)) +
+                           ")");
         engine.advance(n[0]);
         return done();
     }
@@ -79,7 +88,8 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         return done();
     }
     if (command == "alert") {
-        if (!numbers(words, 1, n)) return failure("usage: alert N");
+        if (!numbers(words, 1, n) || n[0] != std::floor(n[0]) || n[0] < INT_MIN || n[0] > INT_MAX)
+            return failure("usage: alert N (a whole button number)");
         if (!alerts_->press(static_cast<int>(n[0])))
             return failure(alerts_->current() ? "the alert has no button " + words[1] : "no alert is open");
         engine.runFrame();
@@ -95,6 +105,15 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         reply.update(state());
         return reply;
     }
+    // The path a minimised window takes: the game stands still until it is resumed.
+    if (command == "suspend" || command == "resume") {
+        if (words.size() != 1) return failure("usage: " + command);
+        if (command == "suspend")
+            engine.suspend();
+        else
+            engine.resume();
+        return done();
+    }
     if (command == "quit") {
         quit = true;
         return done();
@@ -105,9 +124,9 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
 int Platform::runAutomation(std::istream& in, std::ostream& out) {
     for (std::string line; std::getline(in, line);) {
         const auto words = splitWords(line);
-        if (words.empty()) continue;
         bool quit = false;
-        Json reply = runCommand(words, quit);
+        // A blank line is a command too: a driver that waits for one answer a line must never wait for ever.
+        Json reply = words.empty() ? failure("empty command") : runCommand(words, quit);
         // A command can end the game (the exit dialog's quit button): its answer says so, and the run stops.
         if (engine_->exitRequested()) {
             reply["exit"] = true;

@@ -32,16 +32,23 @@ std::string desktopModel() {
 
 }  // namespace
 
-std::filesystem::path findResourceDir(const std::filesystem::path& flag) {
+std::filesystem::path findResourceDir(const std::filesystem::path& flag,
+                                      const std::filesystem::path& binaryDir,
+                                      const std::filesystem::path& sourceAssets) {
     if (!flag.empty()) return flag;
     std::error_code ec;
-    const auto base = executableDir();
-    for (const auto& dir :
-         {base / "assets", base.parent_path() / "assets", base.parent_path().parent_path() / "assets",
-          base.parent_path() / "share" / "wraithfall" / "assets"}) {
+    const auto& base = binaryDir;
+    for (const auto& dir : {(base / WF_ASSETS_FROM_BINDIR).lexically_normal(), base / "assets",
+                            base.parent_path() / "assets", base.parent_path().parent_path() / "assets"}) {
         if (std::filesystem::is_directory(dir, ec)) return dir;
     }
+    // A build folder outside the source tree still plays with the art and sound it was built from.
+    if (!sourceAssets.empty() && std::filesystem::is_directory(sourceAssets, ec)) return sourceAssets;
     return base / "assets";
+}
+
+std::filesystem::path findResourceDir(const std::filesystem::path& flag) {
+    return findResourceDir(flag, executableDir(), WF_SOURCE_ASSETS_DIR);
 }
 
 Platform::Platform(const PlatformOptions& options) : options_(options), links_(options.headless) {}
@@ -99,6 +106,12 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     engine.setStageHook(FrameStage::Audio, [self] { self->audio_->update(self->engine_->nowMs()); });
     engine.setStageHook(FrameStage::Network, [self] { self->http_->poll(); });
     engine.setStageHook(FrameStage::Alerts, [self] { self->alerts_->frame(); });
+    engine.setSuspendListener([self](bool suspended) {
+        if (suspended)
+            self->audio_->suspend();
+        else
+            self->audio_->resume();
+    });
     return platform;
 }
 
@@ -119,6 +132,7 @@ void Platform::setStateProvider(const std::string& key, StateProvider provider) 
 Json Platform::state() {
     Json state = Json::object();
     state["time"] = engine_->nowMs();
+    state["suspended"] = engine_->suspended();
     state["screens"] = Json::array();
     state["texts"] = textsShown();
     if (const AlertRequest* alert = alerts_->current()) {

@@ -90,8 +90,13 @@ class Platform {
     std::vector<std::pair<std::string, StateProvider>> providers_;
 };
 
-// Where the shipped assets are: the flag's folder, else `assets/` beside the binary or up to two folders
-// above it, else the install prefix's share folder.
+// Where the shipped assets are: the flag's folder; else the installed data folder as seen from the binary's
+// folder (`../share/wraithfall/assets`), or `assets/` beside the binary or up to two folders above it; else
+// the assets of the source tree the binary was built from.
 std::filesystem::path findResourceDir(const std::filesystem::path& flag);
+// The same search from a given binary folder and source tree, which tests lay out themselves.
+std::filesystem::path findResourceDir(const std::filesystem::path& flag,
+                                      const std::filesystem::path& binaryDir,
+                                      const std::filesystem::path& sourceAssets);
 
 }  // namespace engine

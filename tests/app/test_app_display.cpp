@@ -264,6 +264,7 @@ TEST_F(Display, ShakeitStaysNearHomeAndReturnsThere) {
         maxDy = std::max(maxDy, std::abs(board->y - 240));
         moved = moved || board->x != 160 || board->y != 240;
     }
+    EXPECT_TRUE(moved);  // it shakes at once
     EXPECT_LE(maxDx, 9);
     EXPECT_LE(maxDy, 9);
     engine_->advance(100);

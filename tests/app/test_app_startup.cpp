@@ -6,6 +6,7 @@
 #include "app/gameconfig.hpp"
 #include "app/main.hpp"
 #include "app/preloadassets.hpp"
+#include "audio/keysound.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {
@@ -99,6 +100,11 @@ TEST_F(StartUpTest, LimitedDeviceHasItsBudgetBeforeTheSoundsLoad) {
     EXPECT_EQ(app().maxchannels, 5);
     EXPECT_EQ(engine().fps(), 30);
     EXPECT_TRUE(game().get<gameconfig>().nosfx());
+    // The sound manager, made while the start-up loads the sounds, saw the limited device already: it chose
+    // the limited device's track and no pitch.
+    const keysound& sound = game().get<keysound>();
+    EXPECT_FALSE(sound.pitchAllowed());
+    EXPECT_STREQ(sound.ambientTrack(), "ambience2");
 }
 
 TEST_F(StartUpTest, DesktopKeepsTheFullBudget) {

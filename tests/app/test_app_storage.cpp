@@ -1,10 +1,14 @@
 // Settings and progress on disk: first-use copies, recovery of broken files, round trips that keep what this
 // version does not know, and the completion rules. Every test works in its own temporary folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -261,6 +265,166 @@ TEST_F(Storage, ABrokenFileNeverBecomesTheLastGoodCopy) {
     ASSERT_TRUE(config().saveSettings());
     EXPECT_EQ(readJson(doc("settings.json.bak")), Json::parse(good));
     EXPECT_EQ(readJson(doc("settings.json"))["soundstate"], "off");
+}
+
+// A stored file as it could be found: `deep` arrays nested in an unknown key (0: none), ending in a line
+// break as the game writes it, padded with spaces to `size` bytes when that is larger.
+std::string storedText(const std::string& name, int deep, std::size_t size = 0) {
+    Json value =
+        name == "settings.json"
+            ? Json{{"soundstate", "off"}, {"musicstate", "on"}, {"bannerstate", "off"}, {"hintstate", "on"}}
+            : Json{{"1",
+                    {{"1", {{"score", 77}, {"unlocked", "T"}}}, {"2", {{"score", 0}, {"unlocked", "T"}}}}}};
+    std::string text = value.dump();
+    if (deep > 0) {
+        text.pop_back();
+        text += ",\"deep\":" + std::string(static_cast<std::size_t>(deep), '[') +
+                std::string(static_cast<std::size_t>(deep), ']') + "}";
+    }
+    text += "\n";
+    if (text.size() < size) text += std::string(size - text.size(), ' ');
+    return text;
+}
+
+// The last good copy each file falls back to, different from both the shipped file and the fixtures above.
+Json lastGood(const std::string& name) {
+    return name == "settings.json" ? Json{{"soundstate", "on"},
+                                          {"musicstate", "off"},
+                                          {"bannerstate", "on"},
+                                          {"hintstate", "off"}}
+                                   : Json{{"1",
+                                           {{"1", {{"score", 300}, {"unlocked", "T"}}},
+                                            {"2", {{"score", 0}, {"unlocked", "T"}}}}}};
+}
+
+TEST_F(Storage, FilesThatAreNoFilesOrNestTooDeeplyOrAreHugeAreMovedAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // puts the odd thing at the stored file's path
+        bool kept;                                  // a good file, read and saved as it is
+        fs::file_type aside;                        // what lies at `.bad` afterwards (not_found: nothing)
+    };
+    const fs::path elsewhere = root_ / "elsewhere";
+    const std::size_t limit = 1u << 20;
+    const auto text = [](int deep, std::size_t size = 0) {
+        return
+            [deep, size](const fs::path& path) { writeFile(path, storedText(path.filename(), deep, size)); };
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, false, fs::file_type::not_found},
+        {"a folder", [](const fs::path& path) { fs::create_directories(path / "inside"); }, false,
+         fs::file_type::directory},
+        {"a link to a folder",
+         [&](const fs::path& path) {
+             fs::create_directories(elsewhere);
+             fs::create_directory_symlink(elsewhere, path);
+         },
+         false, fs::file_type::symlink},
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false,
+         fs::file_type::fifo},
+        {"nested 63 deep in an unknown key", text(63), true, fs::file_type::not_found},
+        {"nested 64 deep in an unknown key", text(64), false, fs::file_type::regular},
+        {"nested 100000 deep", text(100000), false, fs::file_type::regular},
+        {"nested 200000 deep", text(200000), false, fs::file_type::regular},
+        {"exactly 1 MiB", text(0, limit), true, fs::file_type::not_found},
+        {"one byte over 1 MiB", text(0, limit + 1), false, fs::file_type::regular},
+    };
+    for (const std::string name : {"settings.json", "levels.json"}) {
+        for (bool withBackup : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(name + ": " + c.name + (withBackup ? " with a last good copy" : " without"));
+                relaunch();
+                fs::remove_all(documents_);
+                fs::remove_all(elsewhere);
+                fs::create_directories(documents_);
+                if (withBackup) writeFile(doc(name + ".bak"), lastGood(name).dump());
+                c.make(doc(name));
+                const std::string before = c.kept ? readFile(doc(name)) : std::string();
+
+                const Json record = name == "settings.json" ? config().openSettings().record
+                                                            : config().getGamelevels().record;
+                const Json expect =
+                    c.kept       ? Json::parse(before)
+                    : withBackup ? lastGood(name)
+                                 : Json::parse(name == "settings.json" ? kShippedSettings : kShippedLevels);
+                EXPECT_EQ(record, expect);
+                EXPECT_EQ(fs::symlink_status(doc(name)).type(), fs::file_type::regular);
+                EXPECT_EQ(readJson(doc(name)), expect);
+                EXPECT_EQ(fs::symlink_status(doc(name + ".bad")).type(), c.aside);
+                EXPECT_FALSE(fs::exists(doc(name + ".restore")));
+                if (c.aside == fs::file_type::symlink) {
+                    EXPECT_TRUE(fs::is_directory(elsewhere))
+                        << "only the link is moved, not what it leads to";
+                }
+
+                // Saving keeps what the file holds and never makes it larger than it was read.
+                if (name == "settings.json") {
+                    ASSERT_TRUE(config().saveSettings());
+                } else {
+                    // As many digits as the fixture's 77, so only the layout could change the size.
+                    ASSERT_TRUE(config().UpdateLevelCompletion("1", 1, 99).saved);
+                }
+                const std::string saved = readFile(doc(name));
+                EXPECT_EQ(Json::parse(saved).contains("deep"), expect.contains("deep"));
+                if (c.kept) {
+                    EXPECT_LE(saved.size(), before.size());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Storage, AStartKilledAtAnyStepOfRecoveryLosesNoProgress) {
+    for (const char* step : {"staged", "moved aside", "restored"}) {
+        SCOPED_TRACE(step);
+        relaunch();
+        fs::remove_all(documents_);
+        // The second save keeps the file of the first as the last good copy.
+        config().UpdateLevelCompletion("1", 1, 300);
+        config().UpdateLevelCompletion("2", 1, 400);
+        writeFile(doc("levels.json"), "{\"1\": {\"1\": ");
+        relaunch();
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            config().setStorageStepHook([step](std::string_view reached) {
+                if (reached == step) ::_exit(0);
+            });
+            config().getGamelevels();
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the recovery never reached this step";
+
+        // The next start finds the progress of the last good copy, and the next save builds on it.
+        const LevelMenuStats stats = config().getGamelevels();
+        EXPECT_EQ(stats.progress("1", 1).score, 300);
+        EXPECT_EQ(stats.progress("1", 2).unlocked, "T");
+        config().UpdateLevelCompletion("1", 2, 90);
+        const Json saved = readJson(doc("levels.json"));
+        EXPECT_EQ(saved["1"]["1"]["score"], 300);
+        EXPECT_EQ(saved["1"]["2"]["score"], 90);
+        EXPECT_EQ(readJson(doc("levels.json.bak"))["1"]["1"]["score"], 300);
+    }
+}
+
+TEST_F(Storage, ABrokenFileThatCannotBeMovedAsideStaysAndTheLogSaysSo) {
+    writeFile(doc("settings.json.bak"), lastGood("settings.json").dump());
+    writeFile(doc("settings.json"), "{\"soundstate\": ");
+    // A folder that is not empty where the broken file would go: the rename fails, even for root.
+    writeFile(doc("settings.json.bad") / "keep", "x");
+    log_.clear();
+
+    EXPECT_EQ(config().openSettings().record, lastGood("settings.json"));
+    EXPECT_EQ(readFile(doc("settings.json")), "{\"soundstate\": ");
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("cannot be moved aside as settings.json.bad"), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("using its last good copy for this run"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].find("; moved aside"), std::string::npos) << log_[0];
+    EXPECT_FALSE(fs::exists(doc("settings.json.restore")));
 }
 
 TEST_F(Storage, CompletionKeepsTheHigherScoreAndUnlocksTheNextLevel) {

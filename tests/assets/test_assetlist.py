@@ -55,19 +55,59 @@ class ExpandPatterns(unittest.TestCase):
             with self.subTest(pattern=pattern):
                 self.assertEqual(assetlist.expand(pattern), want)
 
-    def test_paths_found_in_prose(self):
-        text = ('the image "skins/exitbox.png" (290 by 195); `movingimg/candya.png`, and "movingimg/candy" + kind + '
-                '"1.png"; the frame "promoteframe.png" 176 by 91; clips in sndfx/ are named by stem; '
-                'a level loaded from http://host/levels/x.png is not ours')
-        self.assertEqual(assetlist.paths_in_text(text),
-                         {"skins/exitbox.png", "movingimg/candya.png", "promoteframe.png"})
-
     def test_committed_list_covers_composed_names(self):
         listed = set(assetlist.read_list(assetlist.DEFAULT_LIST))
         for path in ["movingimg/candyf2.png", "movingimg/candydbb.png", "effects/popc.png", "manual/ins_page26.jpg",
                      "promote_free.png", "sndfx/match5.mp3", "voices/witchful.mp3", "skins/exit.png",
-                     "menuscreen/logo.png", "fonts/faces.json"]:
+                     "menuscreen/logo.png", "fonts/faces.json", "settings.json"]:
             self.assertIn(path, listed)
+
+
+class FromTheCode(unittest.TestCase):
+    """The list comes from the game's sources: the names they write out whole, and the composed names of
+    assets_extra.txt, each held to the literals of the code."""
+
+    def test_names_written_out_whole(self):
+        cases = [
+            ('auto img = group.newImage("skins/exit.png", 40, 40);', {"skins/exit.png"}),
+            ('constexpr const char* kFile = "settings.json";', {"settings.json"}),
+            ('const auto list = base / "fonts" / "faces.json";', {"fonts/faces.json"}),
+            ('const auto list = fontsDir_ / "faces.json";', {"fonts/faces.json"}),
+            # Pieces of a composed name are not names: the extra list spells those out.
+            ('newImage("movingimg/candy" + kind + "1.png");', set()),
+            ('newImage(std::string("effects/pop") + letter + ".png");', set()),
+            ('auto x = kind + "b.png";', set()),
+            # Comments, other folders and addresses are not read from assets/.
+            ('// {"sheet": "digits.png"}\n/* "skins/old.png" */ int x = 0;', set()),
+            ('open("http://host/levels/x.png"); open("notes/todo.png");', set()),
+            ('char q = \'"\'; auto s = "skins/quote.png";', {"skins/quote.png"}),
+        ]
+        for text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(assetlist.paths_in_code(text), want)
+
+    def test_composed_patterns_are_held_to_the_code(self):
+        literals = {"movingimg/candy", "1.png", "sndfx", ".mp3", "select", "swap", "promote_", "new", "hot",
+                    "manual/ins_page", "movingimg/piratesheet.png", "fonts", "faces.json"}
+        lines = {
+            "movingimg/candy{a-f}1.png": True,
+            "sndfx/{select,swap}.mp3": True,
+            "sndfx/{select,plank}.mp3": False,  # no "plank" stem left in the code
+            "voices/{select}.mp3": False,  # nothing names a voices folder
+            "promote_{new,hot}.png": True,
+            "promote_{new,sale}.png": False,
+            "manual/ins_page{1-26}.jpg": True,
+            "manual/howto{1-26}.jpg": False,
+            "sndfx/select.mp3": True,
+            "sndfx/plank.mp3": False,
+            "movingimg/piratesheet.png": True,
+            "fonts/faces.json": True,
+        }
+        stale = assetlist.unanchored(list(lines), literals)
+        self.assertEqual(stale, [line for line, held in lines.items() if not held])
+
+    def test_committed_list_is_what_the_code_reads_now(self):
+        self.assertEqual(assetlist.read_list(assetlist.DEFAULT_LIST), assetlist.collect())
 
 
 class CheckFiles(unittest.TestCase):

@@ -124,6 +124,8 @@ const EffectCase kEffectOps[] = {
     {"howl", &keysound::howl, "howl"},
     {"draculaout", &keysound::draculaout, "draculaout"},
     {"meow", &keysound::meow, "meow"},
+    {"drums", &keysound::drums, "drums"},
+    {"hoho", &keysound::hoho, "hoho"},
 };
 
 enum class Pitch { Random, High, One, None };
@@ -131,9 +133,9 @@ enum class Pitch { Random, High, One, None };
 // The pitch each effect gets, where pitch is allowed and on the limited device.
 Pitch expectedPitch(const std::string& name, bool limited) {
     static const std::set<std::string> randomWhenAllowed = {
-        "select", "plank", "gameover", "bonus",         "coin",   "chaching", "levelintro",
-        "swap",   "jelly", "wrapper",  "straightflush", "vacuum", "drop",     "newpowerup",
-        "tesla",  "swarm", "winding",  "eggup",         "rose",   "pop",      "ghost"};
+        "select",  "plank",   "gameover",      "bonus",  "coin",  "chaching",   "levelintro", "swap",
+        "jelly",   "wrapper", "straightflush", "vacuum", "drop",  "newpowerup", "tesla",      "swarm",
+        "winding", "eggup",   "rose",          "pop",    "ghost", "drums"};
     static const std::set<std::string> reversedOnLimited = {"freeze", "fastfreeze", "crushice",  "batflap",
                                                             "brick",  "broom",      "catscream", "snarl",
                                                             "howl",   "draculaout", "meow"};
@@ -145,7 +147,7 @@ Pitch expectedPitch(const std::string& name, bool limited) {
 }
 
 TEST_F(SoundManager, EveryEffectPlaysItsClipUnderItsPitchRuleOnBothDevices) {
-    EXPECT_EQ(std::size(kEffectOps), 51u);
+    EXPECT_EQ(std::size(kEffectOps), 53u);
     for (const char* device : {"", kLimited}) {
         const bool limited = std::string(device) == kLimited;
         for (const auto& c : kEffectOps) {
@@ -324,9 +326,9 @@ TEST_F(SoundManager, PreloadLoadsOneAmbientTrackAndEveryClipThenReservesThreeCha
         EXPECT_EQ(port_->stems[1], "levelintro");
         const std::set<std::string> stems(port_->stems.begin(), port_->stems.end());
         EXPECT_EQ(stems.size(), port_->stems.size()) << "each clip loads once";
-        EXPECT_EQ(stems.size(), 57u) << "56 effect clips and one ambient track";
+        EXPECT_EQ(stems.size(), 59u) << "58 effect clips and one ambient track";
         EXPECT_EQ(stems.count(limited ? "ambience1" : "ambience2"), 0u);
-        for (const char* unused : {"stinger", "squeek", "hoho", "drums"})
+        for (const char* unused : {"stinger", "squeek"})
             EXPECT_EQ(stems.count(unused), 0u);
         for (const auto& path : port_->loaded) {
             EXPECT_EQ(fs::path(path).parent_path(), root_ / "res" / "sndfx");

@@ -38,17 +38,20 @@ int countCells(const Json& cells, const char* field) {
     return n;
 }
 
+// Stored progress in the medium mode with levels 1 and 2 unlocked.
+void unlockFirstTwoMediumLevels(const TempDir& documents) {
+    Json progress = Json::object();
+    for (int level = 1; level <= 60; ++level)
+        progress["3"][std::to_string(level)] = {{"score", 0}, {"unlocked", level <= 2 ? "T" : "F"}};
+    std::FILE* file = std::fopen((documents.path() / "levels.json").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(progress.dump().c_str(), file);
+    std::fclose(file);
+}
+
 TEST(LevelFromTheChooser, LevelOneInMediumThenATimedLevel) {
     TempDir documents;
-    {
-        Json progress = Json::object();
-        for (int level = 1; level <= 60; ++level)
-            progress["3"][std::to_string(level)] = {{"score", 0}, {"unlocked", level <= 2 ? "T" : "F"}};
-        std::FILE* file = std::fopen((documents.path() / "levels.json").c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        std::fputs(progress.dump().c_str(), file);
-        std::fclose(file);
-    }
+    unlockFirstTwoMediumLevels(documents);
     Driver game(documents.path());
     game.send("advance 6100");
     ASSERT_EQ(game.screens(), Screens{"mainscreen"});
@@ -143,6 +146,43 @@ TEST(LevelFromTheChooser, LevelOneInMediumThenATimedLevel) {
     game.send("advance 3000");
     EXPECT_TRUE(game.shows("04:57"));
     EXPECT_EQ(game.state()["level"]["elapsed"], 4);
+    EXPECT_EQ(game.quit(), 0);
+}
+
+// A minimised window suspends the game; `suspend` and `resume` drive the same path headless. The level's clock
+// must stand still across the suspension, however long, and run on from where it was.
+TEST(LevelSuspended, TheLevelClockStandsStillWhileTheGameIsSuspended) {
+    TempDir documents;
+    unlockFirstTwoMediumLevels(documents);
+    Driver game(documents.path());
+    game.send("advance 6100");
+    game.send("touch 160 315");  // Play
+    game.send("advance 1100");
+    game.send("touch 160 195");  // MEDIUM
+    game.send("advance 700");
+    game.send("touch 104 103");  // level 2, on a five-minute clock
+    game.send("advance 700");
+    game.send("touch 160 447");  // the play button
+    game.send("advance 5700");
+    const Json running = game.state();
+    ASSERT_EQ(running["level"]["elapsed"], 4);
+    ASSERT_TRUE(game.shows("04:57"));
+
+    const double before = game.send("suspend")["time"];
+    EXPECT_EQ(game.state()["suspended"], true);
+    game.send("advance 20000");
+    game.send("touch 160 240");
+    const Json held = game.state();
+    EXPECT_DOUBLE_EQ(held["time"].get<double>(), before);
+    EXPECT_EQ(held["level"]["elapsed"], 4);
+    EXPECT_EQ(held["level"]["expires"], running["level"]["expires"]);
+    EXPECT_TRUE(game.shows("04:57"));
+
+    game.send("resume");
+    EXPECT_EQ(game.state()["suspended"], false);
+    game.send("advance 1000");
+    EXPECT_EQ(game.state()["level"]["elapsed"], 5);
+    EXPECT_TRUE(game.shows("04:56"));
     EXPECT_EQ(game.quit(), 0);
 }
 

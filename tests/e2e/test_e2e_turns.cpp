@@ -1,6 +1,8 @@
 // Turns played through the real binary: swaps read from the board in `state` and sent as swipes, first
 // until the score moves, then by a greedy bot that plays level 1 of the medium mode to its result and finds
 // it saved. Bounded in moves and in virtual time.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -45,8 +47,8 @@ bool makesRun(std::vector<std::string> kinds, const Swap& s) {
 }
 
 // The first swap, in cell order, of two neighbouring candies that makes a run; the bot is greedy, not
-// clever.
-std::optional<Swap> pickSwap(const Json& cells) {
+// clever. With `plainOnly` it leaves specials alone, so no combination takes pieces off their cells.
+std::optional<Swap> pickSwap(const Json& cells, bool plainOnly = false) {
     std::vector<std::string> kinds;
     for (const auto& cell : cells)
         kinds.push_back(cell["ctypeid"].get<std::string>());
@@ -55,6 +57,10 @@ std::optional<Swap> pickSwap(const Json& cells) {
         const int row = (cell - 1) % kRows + 1;
         for (int other : {row < kRows ? cell + 1 : 0, cell + kRows <= kColumns * kRows ? cell + kRows : 0}) {
             if (other == 0 || !isCandy(kindOf(cells, other))) continue;
+            const auto special = [&](int n) {
+                return cells[static_cast<std::size_t>(n - 1)]["special"] != "";
+            };
+            if (plainOnly && (special(cell) || special(other))) continue;
             if (makesRun(kinds, {cell, other})) return Swap{cell, other};
         }
     }
@@ -160,6 +166,62 @@ TEST_F(Turns, AGreedyBotPlaysLevelOneToItsResult) {
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["3"]["1"]["score"], level["scorebuffer"]);
     EXPECT_EQ(saved["3"]["2"]["unlocked"], "T");
+    EXPECT_EQ(game_.quit(), 0);
+}
+
+TEST_F(Turns, ThirtyMovesKeepEveryPieceWithinItsFallOrSwapOfItsCell) {
+    openLevelOne();
+    Json level = game_.state()["level"];
+    // Where each cell's piece rests: the board has come down and nothing moves yet.
+    std::vector<std::pair<double, double>> home;
+    for (const auto& cell : level["cells"])
+        home.emplace_back(cell.value("x", 0.0), cell.value("y", 0.0));
+    // A piece that swaps travels one cell pitch (35 points) along its row or column; a falling piece comes
+    // from anywhere above its cell (a new candy from 400 points up) and overshoots it by less than 21 before
+    // it settles. Anything further off means the board itself moved.
+    constexpr double kPitch = 35, kOvershoot = 21, kFromAbove = 400, kSlack = 0.5;
+    double worst = 0;
+    int frames = 0;
+    auto check = [&](const Json& now) {
+        ++frames;
+        for (std::size_t i = 0; i < now["cells"].size(); ++i) {
+            const Json& cell = now["cells"][i];
+            // A piece that is being taken off has left its cell's kind behind; its exit is no fall or swap.
+            if (!cell.contains("x") || cell["ctypeid"] == "") continue;
+            const double dx = cell["x"].get<double>() - home[i].first;
+            const double dy = cell["y"].get<double>() - home[i].second;
+            const double over = std::max(
+                {std::abs(dx) - kPitch, dy - std::max(kPitch, kOvershoot), -dy - kFromAbove - kPitch});
+            if (over > worst) {
+                worst = over;
+                ADD_FAILURE() << "cell " << i + 1 << " off by " << dx << ", " << dy << " at frame " << frames;
+            }
+        }
+    };
+    int moves = 0;
+    for (int step = 0; moves < 30 && level["status"] == "playing" && step < 60; ++step) {
+        const std::optional<Swap> s = pickSwap(level["cells"], true);
+        if (s) {
+            swipe(level["cells"], *s);
+            ++moves;
+        }
+        // Every frame until the turn has settled (or, with no move, the reshuffle is over).
+        for (int frame = 0; frame < 1200; ++frame) {
+            game_.send("advance 1");
+            level = game_.state()["level"];
+            ASSERT_TRUE(level.is_object());
+            if (level["status"] != "playing" && level["status"] != "reshuffling") break;
+            check(level);
+            if (s && level["animationcount"] == 0 && level["swapping"] == false &&
+                level["cascading"] == false && level["gotmatch"] == false && level["cascadecount"] == 0)
+                break;
+            if (!s && frame > 360 && level["status"] == "playing" && level["animationcount"] == 0) break;
+        }
+        if (worst > kSlack) break;
+    }
+    EXPECT_LE(worst, kSlack);
+    EXPECT_TRUE(moves == 30 || level["status"] != "playing") << moves << " moves";
+    EXPECT_GT(frames, 30 * 20);
     EXPECT_EQ(game_.quit(), 0);
 }
 

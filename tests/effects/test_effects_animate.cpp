@@ -397,12 +397,17 @@ TEST_F(AnimateTest, OwlLandsOnThePieceStopsItsFlightSoundAndEmptiesItsGroup) {
     auto owl = owlInTheAir();
     auto target = piece(150, 150);
     auto face = target->newImage("movingimg/parrotface4.png", 32, 32);
+    face->name = std::string(attachments::owl);
     face->isVisible = false;
+    // Whatever the piece carries above the face stays as it was.
+    auto above = target->newImage("movingimg/net2.png", 32, 32);
+    above->isVisible = false;
     anim().parrotin(owl, target, target);
     advance(1400);
     EXPECT_FALSE(face->isVisible);
     advance(150);
     EXPECT_TRUE(face->isVisible);
+    EXPECT_FALSE(above->isVisible);
     EXPECT_EQ(owl->numChildren(), 0);
     EXPECT_FALSE(owl->data<OwlGroupFields>().animating);
     EXPECT_DOUBLE_EQ(owl->x, 160);

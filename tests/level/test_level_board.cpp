@@ -148,7 +148,14 @@ TEST(SpawnExclusions, NonCandyPairsExcludeNothingAndAKindAlreadySetIsKept) {
               kinds::hole);  // names the hole code, which is no kind the draw can give
     Random random(3);
     EXPECT_EQ(drawkind(board, 4, random, false), 'a');
-    EXPECT_TRUE(kinds::isCandy(drawkind(board, 3, random, false)));
+    // Over enough seeds the cell above the two holes draws every kind: the hole pair keeps none out.
+    std::set<char> drawn;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        BoardCells fresh = board;
+        Random r(seed);
+        drawn.insert(drawkind(fresh, 3, r, false));
+    }
+    EXPECT_EQ(drawn, (std::set<char>{'a', 'b', 'c', 'd', 'e', 'f'}));
 }
 
 TEST(SpawnExclusions, IgnoringTheRuleTakesTheFirstDraw) {

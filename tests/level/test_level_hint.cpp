@@ -39,12 +39,32 @@ TEST(HintSearch, TheFirstPossibleMoveInCellOrder) {
             z b c)",
          {{1, specials::dracula}},
          Hint{1, {4}}},
-        {"two chargedpieces side by side, though they make no combination",
+        // Two specials count only when the pair really combines: two chargedpieces or two bone frames make
+        // nothing, so a board whose only such pair is theirs is dead and gets reshuffled.
+        {"two chargedpieces side by side make no combination",
          R"(a b c
             d e f
             a b c)",
          {{5, specials::chargedpiece}, {8, specials::chargedpiece}},
+         std::nullopt},
+        {"two bone frames side by side make no combination",
+         R"(a b c
+            d e f
+            a b c)",
+         {{5, specials::boneframe}, {8, specials::boneframe}},
+         std::nullopt},
+        {"a linecandy beside a chargedpiece crosses",
+         R"(a b c
+            d e f
+            a b c)",
+         {{5, specials::linecandy}, {8, specials::chargedpiece}},
          Hint{5, {8}}},
+        {"a pair that does not combine still counts the run the move makes",
+         R"(c d e f
+            b c d e
+            a b a a)",
+         {{1, specials::chargedpiece}, {4, specials::chargedpiece}},
+         Hint{1, {7, 10}}},
         {"a netted candy counts as a member of the run",
          R"(d e f
             b c a
@@ -65,8 +85,8 @@ TEST(HintSearch, TheFirstPossibleMoveInCellOrder) {
             board[cell].special = special;
         setswipeflags(board);
         const std::optional<Hint> found = findhint(board);
-        ASSERT_EQ(found.has_value(), c.expect.has_value());
-        if (found) {
+        EXPECT_EQ(found.has_value(), c.expect.has_value());
+        if (found && c.expect) {
             EXPECT_EQ(found->cell, c.expect->cell);
             EXPECT_EQ(found->cells, c.expect->cells);
         }

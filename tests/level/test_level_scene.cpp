@@ -12,9 +12,12 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/platform/platform.hpp"
+#include "legacy/oldlevels.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
+#include "level/hud.hpp"
 #include "level/level.hpp"
+#include "level/levelcheck.hpp"
 #include "level/levels.hpp"
 #include "screens/menuhooks.hpp"
 #include "tests/level/scenefixture.hpp"
@@ -316,6 +319,96 @@ TEST_F(LevelSceneTest, StateShowsTheStatusAndEveryCell) {
         slimed += cell["isfrozen"].get<int>();
     }
     EXPECT_EQ(slimed, 22);
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// The board is drawn above the HUD: where a value of the HUD's lowest row of boxes meets a live piece of the
+// board's top row, the piece hides it. Checked on the drawn objects of every level, in the mode with a time
+// limit and in the one without.
+TEST_F(LevelSceneTest, NoLevelHidesAHudValueUnderItsTopRow) {
+    for (const char* mode : {"1", "3"}) {
+        for (int id = 1; id <= game_->get<levels>().count(); ++id) {
+            SCOPED_TRACE(std::string("level ") + std::to_string(id) + " mode " + mode);
+            startAndPlay(mode, id);
+            const BoardCells& cells = board().cells();
+            int lowBoxes = 0;
+            for (int box = 0; box < kHudBoxCount; ++box) {
+                auto group = board().hudbox(static_cast<HudBox>(box));
+                if (!group || group->numChildren() < 2 || group->y < kHudLowRowY) continue;
+                ++lowBoxes;
+                const engine::Bounds value = group->child(2)->contentBounds();
+                for (int column = 1; column <= cells.grid.columns; ++column) {
+                    const int cell = cells.grid.cellAt(column, cells.grid.rows);
+                    if (cells[cell].isBlackhole) continue;
+                    const engine::Bounds piece = board().pieceAt(cell)->contentBounds();
+                    const bool meets = piece.xMin < value.xMax && value.xMin < piece.xMax &&
+                                       piece.yMin < value.yMax && value.yMin < piece.yMax;
+                    EXPECT_FALSE(meets) << "cell " << cell << " over box " << box;
+                }
+            }
+            // Level 2 in the medium mode fills the third row of two columns (Moves Left, Slime): the check
+            // must have looked at something.
+            if (id == 2 && std::string(mode) == "3") {
+                EXPECT_EQ(lowBoxes, 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// A record from outside the table that breaks a level rule never reaches the board: the level start refuses
+// it before tearing the running level down, and the same start with a sound record goes ahead.
+TEST_F(LevelSceneTest, ARecordThatBreaksALevelRuleIsRefusedBeforePlay) {
+    struct Case {
+        const char* what;
+        LevelRecord record;
+        const char* mode;
+    };
+    LevelRecord crateOnHole = *game_->get<levels>().at(5);
+    crateOnHole.twirl.push_back(crateOnHole.blackhole.front());
+    LevelRecord keysAlone = *game_->get<levels>().at(3);
+    keysAlone.key.keyholes.clear();
+    // The second level of the newest superseded table leaves its whole top row live under the HUD in use.
+    LevelRecord superseded = oldLevelTable(TableRevision::copy2)[1].asLevelRecord();
+    const Case cases[] = {
+        {"a crate on a hole", crateOnHole, "3"},
+        {"keys without a keyhole", keysAlone, "4"},
+        {"a superseded record under the HUD", superseded, "3"},
+    };
+    startAndPlay("3", 1);
+    const std::uint64_t running = board().generation();
+    const std::vector<char> kinds = [&] {
+        std::vector<char> out;
+        for (const BoardCell& c : board().cells().cells)
+            out.push_back(c.ctypeid);
+        return out;
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int number = std::stoi(c.record.id);
+        ASSERT_TRUE(checkLevel(c.record, number, c.mode).has_value());
+        EXPECT_FALSE(board().jumpstart(c.mode, number, c.record));
+        EXPECT_EQ(board().generation(), running);
+        EXPECT_EQ(board().getlevelstatus().levelid, 1);
+        EXPECT_EQ(board().getlevelstatus().status, "playing");
+        for (int cell = 1; cell <= board().cells().count(); ++cell)
+            EXPECT_EQ(board().cells()[cell].ctypeid, kinds[static_cast<std::size_t>(cell - 1)]);
+    }
+    // A sound record from outside the table starts as any level does.
+    const LevelRecord sound = *game_->get<levels>().at(5);
+    EXPECT_TRUE(board().jumpstart("3", 5, sound));
+    EXPECT_NE(board().generation(), running);
+    EXPECT_EQ(board().getlevelstatus().levelid, 5);
 }
 
 }  // namespace

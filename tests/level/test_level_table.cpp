@@ -233,7 +233,8 @@ TEST_F(LevelTable, EachCreatureAndObstacleIsTaughtBeforeItIsMixedWithOthers) {
 LevelRecord soundRecord() {
     LevelRecord r;
     r.id = "7";
-    r.blackhole = {1, 50};
+    // 11, 22, 44, 66 and 77 would lie over the values of the Score Cap, Bone frame and Orb boxes.
+    r.blackhole = {1, 11, 22, 44, 50, 66, 77};
     r.jelly = {{20, 2}};
     r.icing = {30};
     r.key = KeySetup{{40}, {41, 42}};
@@ -267,6 +268,36 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
              r.pest = PestSetup{33, 0, 20};
          },
          "3", LevelRule::fieldsPresent},
+        {"a crawler without seconds",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{33, 2, 0, {}};
+         },
+         "3", LevelRule::fieldsPresent},
+        {"cells spared by no crawler", [](LevelRecord& r) { r.crawler.excluded = {34}; }, "3",
+         LevelRule::fieldsPresent},
+        {"a crawler sparing a cell off the board",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{33, 2, 15, {0}};
+         },
+         "3", LevelRule::cellsOnBoard},
+        {"dynamite on a ring hole", [](LevelRecord& r) { r.bomb = {1}; }, "1", LevelRule::noObstacleOnHole},
+        {"pest and crawler on one candy",
+         [](LevelRecord& r) {
+             r.pest = PestSetup{33, 2, 20};
+             r.crawler = CrawlerSetup{33, 2, 15, {}};
+         },
+         "5", LevelRule::onePiecePerCell},
+        {"dynamite on a flask", [](LevelRecord& r) { r.bomb = {60}; }, "3", LevelRule::attachmentsOnCandies},
+        {"pest on a pie",
+         [](LevelRecord& r) {
+             r.pest = PestSetup{30, 2, 20};
+         },
+         "5", LevelRule::attachmentsOnCandies},
+        {"crawler on the keyhole",
+         [](LevelRecord& r) {
+             r.crawler = CrawlerSetup{40, 2, 15, {}};
+         },
+         "2", LevelRule::attachmentsOnCandies},
         {"four pulp layers",
          [](LevelRecord& r) {
              r.jelly.push_back({21, 4});
@@ -306,6 +337,13 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
          LevelRule::attachmentsOnCandies},
         {"keys without keyhole", [](LevelRecord& r) { r.key.keyholes.clear(); }, "3",
          LevelRule::keysNeedKeyhole},
+        {"keyhole without keys", [](LevelRecord& r) { r.key.keys.clear(); }, "3",
+         LevelRule::keyholeNeedsKeys},
+        {"owl on a pie",
+         [](LevelRecord& r) {
+             r.parrot = ParrotSetup{30, 2, {}, {}};
+         },
+         "3", LevelRule::attachmentsOnCandies},
         {"orbs without key", [](LevelRecord& r) { r.orb.orbkey.clear(); }, "3", LevelRule::oneOrbKey},
         {"two orb keys", [](LevelRecord& r) { r.orb.orbkey.push_back(82); }, "3", LevelRule::oneOrbKey},
         {"more eggs than flasks", [](LevelRecord& r) { r.egg = 3; }, "3", LevelRule::eggsWithinFlasks},
@@ -338,6 +376,70 @@ TEST(LevelCheck, NamesTheRuleABrokenRecordBreaks) {
         EXPECT_EQ(ruleName(fault->rule), ruleName(c.rule)) << describe(*fault);
         EXPECT_EQ(fault->level, 7);
         EXPECT_EQ(fault->mode, c.mode);
+    }
+}
+
+TEST(LevelCheck, RefusesALiveTopRowCellOverTheValueOfAHudBoxInUse) {
+    // The HUD's third row of boxes reaches down into the board's top row, which is drawn above it. The boxes
+    // in use, and so the slots they take, change with the record and the mode.
+    struct Case {
+        const char* what;
+        std::function<void(LevelRecord&)> change;
+        const char* mode;
+        const char* expect;  // nullptr: the record keeps the rule
+    };
+    auto reopen = [](int cell) { return [cell](LevelRecord& r) { std::erase(r.blackhole, cell); }; };
+    // Score, Score Cap, Cat; the pest and the time limit are dropped outside mode "5", where the pest takes
+    // the score goal instead and leaves two boxes.
+    auto pestLevel = [](LevelRecord& r) {
+        r = LevelRecord{};
+        r.id = "7";
+        r.pest = PestSetup{33, 2, 20};
+        r.ing = {65};
+        r.expires = 200;
+        r.scorecap = 9000;
+    };
+    // The sound record shows nine boxes: Score, Moves Left, Score Cap; Dark Pulp, Net, Bone frame; Eye ball,
+    // Candy, Orb.
+    const Case cases[] = {
+        {"the sound record", [](LevelRecord&) {}, "3", nullptr},
+        {"column 1 under the Score Cap", reopen(11), "3",
+         "level 7 in mode \"3\": HUD values in sight (cell 11 over the Score Cap box)"},
+        {"column 2 under the Score Cap", reopen(22), "1",
+         "level 7 in mode \"1\": HUD values in sight (cell 22 over the Score Cap box)"},
+        {"column 4 under the Bone frame", reopen(44), "5",
+         "level 7 in mode \"5\": HUD values in sight (cell 44 over the Bone frame box)"},
+        {"column 6 under the Orb", reopen(66), "3",
+         "level 7 in mode \"3\": HUD values in sight (cell 66 over the Orb box)"},
+        {"column 7 under the Orb", reopen(77), "4",
+         "level 7 in mode \"4\": HUD values in sight (cell 77 over the Orb box)"},
+        {"columns 3 and 5 lie between boxes",
+         [](LevelRecord& r) {
+             std::erase(r.blackhole, 1);  // cell 33 and 55 are live already; the ring hole changes nothing
+         },
+         "3", nullptr},
+        {"without orbs the third column ends in its second row",
+         [](LevelRecord& r) {
+             r.orb = OrbSetup{};
+             std::erase(r.blackhole, 66);
+             std::erase(r.blackhole, 77);
+         },
+         "3", nullptr},
+        {"a pest level in medium", pestLevel, "3",
+         "level 7 in mode \"3\": HUD values in sight (cell 11 over the Cat box)"},
+        {"a pest level in expert", pestLevel, "5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelRecord record = soundRecord();
+        c.change(record);
+        const std::optional<LevelFault> fault = checkLevel(record, 7, c.mode);
+        if (!c.expect) {
+            EXPECT_FALSE(fault.has_value()) << describe(*fault);
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(describe(*fault), c.expect);
     }
 }
 

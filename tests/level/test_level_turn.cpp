@@ -15,154 +15,12 @@
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
-#include "level/hintsearch.hpp"
 #include "level/hud.hpp"
 #include "screens/shown.hpp"
-#include "tests/level/scenefixture.hpp"
+#include "tests/level/turnfixture.hpp"
 
 namespace wf {
 namespace {
-
-class LevelTurnTest : public LevelSceneTest {
-  protected:
-    const BoardCells& cells() { return board().cells(); }
-    const LevelStatus& status() { return board().getlevelstatus(); }
-    int cellAt(int column, int row) { return cells().grid.cellAt(column, row); }
-
-    // Every plain candy gets a kind from a pattern in which no swap can make a run: along a row the kinds
-    // step by one, up a column by two.
-    void layQuietBoard() {
-        for (int cell = 1; cell <= cells().count(); ++cell) {
-            const int c = cells().grid.columnOf(cell), r = cells().grid.rowOf(cell);
-            board().setcandy(cell, kinds::candykinds[static_cast<std::size_t>((c + 2 * r) % 6)]);
-        }
-    }
-    void put(int column, int row, char kind, char special = specials::none,
-             const std::string& direction = {}) {
-        ASSERT_TRUE(board().setcandy(cellAt(column, row), kind, special, direction)) << column << "," << row;
-    }
-    void swipeCell(int cell, SwipeDirection direction) {
-        const engine::Point p = at(cell);
-        const double d = 25;
-        switch (direction) {
-            case SwipeDirection::left:
-                return swipe(p.x, p.y, p.x - d, p.y);
-            case SwipeDirection::right:
-                return swipe(p.x, p.y, p.x + d, p.y);
-            case SwipeDirection::up:
-                return swipe(p.x, p.y, p.x, p.y - d);
-            case SwipeDirection::down:
-                return swipe(p.x, p.y, p.x, p.y + d);
-        }
-    }
-    // Runs virtual time until the turn has settled: nothing holds the board, no swap, refill or match is
-    // pending. False when that takes more than `limitMs`.
-    bool settle(double limitMs = 20000) {
-        for (double t = 0; t < limitMs; t += 100) {
-            advance(100);
-            const LevelStatus& s = status();
-            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0)
-                return true;
-        }
-        return false;
-    }
-    // Every live cell holds a piece and a kind, and the cell's kind is its piece's.
-    void expectBoardFilled() {
-        for (int cell = 1; cell <= cells().count(); ++cell) {
-            const BoardCell& c = cells()[cell];
-            if (c.isBlackhole) continue;
-            SCOPED_TRACE(cell);
-            auto piece = board().pieceAt(cell);
-            ASSERT_TRUE(piece);
-            EXPECT_NE(c.ctypeid, kinds::none);
-            EXPECT_EQ(piecefields(*piece).ctypeid, c.ctypeid);
-            EXPECT_EQ(piecefields(*piece).index, cell);
-        }
-    }
-    bool plain(int cell) {
-        if (!cells().grid.onBoard(cell)) return false;
-        const BoardCell& c = cells()[cell];
-        return kinds::isCandy(c.ctypeid) && c.islock == '\0' && c.isfrozen == 0 && c.ismystery == '\0' &&
-               c.iskey == '\0' && c.iskeyhole == '\0' && c.isbear == '\0' && c.isegg == '\0' &&
-               c.isparrot == '\0' && c.isorbkey == '\0' && c.ispest == 0 && c.iscrawler == 0;
-    }
-    // Makes the next swipe complete a column run of `kind` from `cell` up: the cell above gets the kind, and
-    // so does the candy right of the cell two above, which is then swiped left into the run. `cell` itself
-    // gets the kind when it is plain (a netted candy keeps its own). Returns the cell to swipe, 0 when the
-    // cells there cannot take it.
-    int prepareColumnRun(int cell, char kind) {
-        const BoardGrid& g = cells().grid;
-        if (g.rowOf(cell) + 2 > g.rows || g.columnOf(cell) == g.columns) return 0;
-        const int above = cell + 1, top = cell + 2, from = top + g.rows;
-        if (!plain(above) || !plain(top) || !plain(from) || !cells()[from].canswipe_left) return 0;
-        if (plain(cell)) board().setcandy(cell, kind);
-        board().setcandy(above, kind);
-        board().setcandy(from, kind);
-        return from;
-    }
-    int pulpAt(int cell) {
-        auto pulp = board().getlevelgroups()[3]->child(cell).as<engine::Group>();
-        return pulp ? pulp->child(1)->data<PulpFields>().set : -1;
-    }
-
-    // A swipe that makes a run of three, found on a copy of the cells; nothing when none.
-    std::optional<std::pair<int, SwipeDirection>> findSwap() {
-        const BoardGrid& g = cells().grid;
-        for (int cell = 1; cell <= g.count(); ++cell) {
-            for (SwipeDirection d : {SwipeDirection::right, SwipeDirection::up}) {
-                if (!canSwipe(cells()[cell], d)) continue;
-                const int other = partnerCell(g, cell, d);
-                if (!kinds::isCandy(cells()[cell].ctypeid) || !kinds::isCandy(cells()[other].ctypeid))
-                    continue;
-                BoardCells copy = cells();
-                // Slime and the keyhole join no run, whatever kind their cell keeps.
-                for (int n = 1; n <= copy.count(); ++n)
-                    if (copy[n].isfrozen != 0 || copy[n].iskeyhole != '\0') copy[n].ctypeid = kinds::blocker;
-                std::swap(copy[cell].ctypeid, copy[other].ctypeid);
-                if (firstrunofthree(copy) != 0) return std::pair{cell, d};
-            }
-        }
-        return std::nullopt;
-    }
-    // Plays matching swaps until the level has ended, at most `moves` of them.
-    void playOut(int moves) {
-        for (int n = 0; n < moves && status().status == "playing"; ++n) {
-            const auto swap = findSwap();
-            if (!swap) {
-                advance(6000);  // the no-move search reshuffles the board
-                continue;
-            }
-            swipeCell(swap->first, swap->second);
-            ASSERT_TRUE(settle());
-        }
-    }
-    // The panel's texts in drawing order, those of its bonus lines included.
-    std::vector<std::string> panelTexts() {
-        std::vector<std::string> out;
-        const std::function<void(engine::Group&)> walk = [&](engine::Group& group) {
-            for (int i = 1; i <= group.numChildren(); ++i) {
-                engine::DisplayHandle child = group.child(i);
-                if (auto text = child.as<engine::Text>()) out.push_back(text->text());
-                if (auto inner = child.as<engine::Group>()) walk(*inner);
-            }
-        };
-        walk(*board().endpanel());
-        return out;
-    }
-    engine::DisplayHandle panelButton(const std::string& id) {
-        for (int i = 1; i <= board().endpanel()->numChildren(); ++i) {
-            engine::DisplayHandle child = board().endpanel()->child(i);
-            if (const ObjectFields* f = findFields(*child); f && f->isbutton && f->id == id) return child;
-        }
-        return {};
-    }
-    void tapButton(const std::string& id) {
-        engine::DisplayHandle button = panelButton(id);
-        ASSERT_TRUE(button) << id;
-        const engine::Point p = button->localToContent();
-        tapAt(p.x, p.y);
-    }
-};
 
 TEST_F(LevelTurnTest, ASwapWithoutARunGoesBackAndCostsNoMove) {
     startAndPlay("3", 5);  // thirty moves
@@ -191,16 +49,17 @@ TEST_F(LevelTurnTest, ASwapWithoutARunGoesBackAndCostsNoMove) {
 TEST_F(LevelTurnTest, AMatchingSwapCountsAMoveAndTheCascadeSettlesWithTheBoardFull) {
     startAndPlay("3", 5);
     layQuietBoard();
-    // Row 2: "c c _ c" from column 3; the candy at column 6 moves left into the gap.
-    put(3, 2, 'a');
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    // Row 2: "a e e d e" from column 2; the 'e' at column 6 moves left into the gap.
+    put(3, 2, 'e');
+    put(4, 2, 'e');
+    ASSERT_EQ(cells()[cellAt(6, 2)].ctypeid, 'e');
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(cellAt(6, 2), SwipeDirection::left);
     advance(170);
     EXPECT_EQ(status().moves, 1);
     EXPECT_EQ(board().currentlevel().movesleft, 29);
     EXPECT_EQ(boxValue(HudBox::movesleft), "29");
-    EXPECT_GE(status().scorebuffer, 150);
+    EXPECT_EQ(status().scorebuffer, 3 * 50);
     EXPECT_GT(status().animationcount, 0);  // the three removals hold the board
     ASSERT_TRUE(settle());
     EXPECT_EQ(status().animationcount, 0);
@@ -219,6 +78,7 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
         SwipeDirection direction;
         char special;
         const char* direction_;  // the linecandy's axis
+        int points;              // 50 a removed cell, 1000 the new special, 550 a crate hit beside the run
     };
     const Case cases[] = {
         // Column 5 rows 1, 2 and 4 plus the candy swiped left from column 6 into row 3.
@@ -228,7 +88,9 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
          3,
          SwipeDirection::left,
          specials::linecandy,
-         "horizontal"},
+         "horizontal",
+         // Row 4 lies under the crates of row 5: the three beside column 5 are hit.
+         3 * 50 + 1000 + 3 * 550},
         // Row 3 columns 3, 4, 6 plus the candy swiped down from row 4 into column 5.
         {"a horizontal run of four made by a vertical swipe",
          {{3, 3}, {4, 3}, {6, 3}, {5, 4}},
@@ -236,14 +98,16 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
          4,
          SwipeDirection::down,
          specials::linecandy,
-         "vertical"},
+         "vertical",
+         3 * 50 + 1000},
         {"a run of five",
          {{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 4}},
          5,
          4,
          SwipeDirection::down,
          specials::dracula,
-         "vertical"},
+         "vertical",
+         4 * 50 + 1000},
         // An L: row 3 columns 3 and 4, column 5 rows 1 and 2, the corner filled from column 6.
         {"two runs crossing",
          {{3, 3}, {4, 3}, {5, 1}, {5, 2}, {6, 3}},
@@ -251,7 +115,8 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
          3,
          SwipeDirection::left,
          specials::wrappercandy,
-         "horizontal"},
+         "horizontal",
+         4 * 50 + 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +124,7 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
         layQuietBoard();
         for (const auto& [column, row] : c.as)
             put(column, row, 'a');
+        ASSERT_EQ(firstrunofthree(cells()), 0);
         const int target = partnerCell(cells().grid, cellAt(c.column, c.row), c.direction);
         swipeCell(cellAt(c.column, c.row), c.direction);
         advance(170);
@@ -267,7 +133,7 @@ TEST_F(LevelTurnTest, RunsOfFourAndFiveAndCrossingsLeaveTheirSpecials) {
         const PieceFields& p = piecefields(*board().pieceAt(target));
         EXPECT_EQ(p.special, c.special);
         EXPECT_EQ(p.direction, c.direction_);
-        EXPECT_GE(status().scorebuffer, 1000 + 50 * static_cast<int>(c.as.size() - 1));
+        EXPECT_EQ(status().scorebuffer, c.points);
         ASSERT_TRUE(settle());
         expectBoardFilled();
     }
@@ -278,27 +144,28 @@ TEST_F(LevelTurnTest, SpecialsHitInARunFireInAChain) {
     layQuietBoard();
     // Row 2: a horizontal linecandy inside the new run; row 3 further along holds a vertical one that the
     // row clear reaches, and its column clear reaches a wrappercandy at the top of column 8.
-    put(3, 2, 'a', specials::linecandy, "horizontal");
-    put(4, 2, 'a');
-    put(6, 2, 'a');
+    put(3, 2, 'e', specials::linecandy, "horizontal");
+    put(4, 2, 'e');
+    ASSERT_EQ(cells()[cellAt(6, 2)].ctypeid, 'e');
     put(8, 2, 'c', specials::linecandy, "vertical");
     put(8, 9, 'd', specials::wrappercandy);
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(cellAt(6, 2), SwipeDirection::left);
     advance(170);
     const MarkMap& marks = board().markmap();
-    // The row clear marked the whole of row 2 (the holes of its corners apart) and the column clear column 8.
-    for (int column = 3; column <= 7; ++column)
+    // The row clear marked the whole of row 2 and the column clear column 8 above it, the spent
+    // wrappercandy's own cell apart.
+    for (int column = 1; column <= 9; ++column)
         EXPECT_EQ(markof(marks, cellAt(column, 2)), "x") << column;
-    for (int row = 2; row <= 10; ++row) {
-        const int cell = cellAt(8, row);
-        if (row == 9) continue;
-        EXPECT_TRUE(ismarked(markof(marks, cell)) || markof(marks, cell).empty()) << row;
-    }
+    for (int row = 2; row <= 11; ++row)
+        EXPECT_EQ(markof(marks, cellAt(8, row)), row == 9 ? "" : "x") << row;
     // The wrappercandy blasted once and waits, spent, for the next pass.
     EXPECT_EQ(cells()[cellAt(8, 9)].special, specials::wrapperblasted);
     EXPECT_EQ(markof(marks, cellAt(7, 9)), "x");
-    EXPECT_GE(status().cascaders, 4);  // the run's line and the three specials
-    EXPECT_GE(status().scorebuffer, 3000);
+    EXPECT_EQ(status().cascaders, 4);  // the run's line and the three specials
+    // 23 cells removed: row 2 (9), column 8 above it less the wrappercandy (8), the blast's other six; the
+    // two linecandies fired; the crate at column 6, row 7 beside the blast.
+    EXPECT_EQ(status().scorebuffer, 23 * 50 + 2 * 1000 + 550);
     ASSERT_TRUE(settle());
     // The spent wrappercandy went in the next pass.
     for (int cell = 1; cell <= cells().count(); ++cell)
@@ -322,7 +189,9 @@ TEST_F(LevelTurnTest, TwoLinecandiesClearTheRowAndColumnAtOnce) {
         EXPECT_EQ(markof(marks, cellAt(6, row)), row == 6 ? "" : "x") << row;
     }
     EXPECT_EQ(status().moves, 1);
-    EXPECT_GE(status().scorebuffer, 2000 + 50 * 15);
+    // Row 3 (9 cells) and column 6 less its three crates (7 more), the two linecandies, and the four crates
+    // beside the cleared cells of column 6 (rows 5 and 7 of columns 5 and 6).
+    EXPECT_EQ(status().scorebuffer, 16 * 50 + 2 * 1000 + 4 * 550);
     ASSERT_TRUE(settle());
     expectBoardFilled();
 }
@@ -337,7 +206,7 @@ TEST_F(LevelTurnTest, TwoWrappercandiesImplodeTheAreaHalfASecondLater) {
     advance(170);
     EXPECT_EQ(status().moves, 1);
     EXPECT_TRUE(status().swapping);
-    EXPECT_TRUE(board().markmap().empty() || markof(board().markmap(), s) == "x");
+    EXPECT_EQ(markof(board().markmap(), s), "x");  // marked at once, removed half a second later
     advance(520);
     // Every cell of the area but the holes, the crates of the middle included, is marked.
     int area = 0;
@@ -373,8 +242,11 @@ TEST_F(LevelTurnTest, ADraculaSwappedWithACandyTakesEveryCandyOfItsKind) {
         EXPECT_EQ(markof(board().markmap(), now), "x") << cell;
     }
     EXPECT_EQ(cells()[dracula].special, specials::none);  // the Dracula went at once, with its burst
+    // Every candy of the kind and the Dracula's own cell, the Dracula's burst, and the two crates of row 5
+    // beside the candy at column 4, row 4.
+    EXPECT_EQ(ofKind.size(), 12u);  // the quiet board's 'a' cells off the crates and holes
+    EXPECT_EQ(status().scorebuffer, 13 * 50 + 1000 + 2 * 550);
     ASSERT_TRUE(settle());
-    EXPECT_GE(status().scorebuffer, 1000 + 50 * static_cast<int>(ofKind.size()));
     expectBoardFilled();
 }
 
@@ -384,17 +256,14 @@ TEST_F(LevelTurnTest, TheHintPulsesThePiecesOfAPossibleMoveUntilTheMove) {
         game_->get<gameconfig>().getAppConfig().hintstate = hints;
         startAndPlay("3", 5);
         layQuietBoard();
-        put(3, 2, 'a');
-        put(4, 2, 'a');
-        put(6, 2, 'a');
+        put(3, 2, 'e');
+        put(4, 2, 'e');
         advance(5000);  // the hint delay from the start of play has run out
-        const std::optional<Hint> hint = findhint(cells());
-        ASSERT_TRUE(hint);
-        std::vector<int> pulsing = hint->cells;
-        pulsing.push_back(hint->cell);
+        // The only move: the 'e' at column 6 swiped left completes the run with the two at columns 4 and 3.
+        const std::vector<int> pulsing = {cellAt(4, 2), cellAt(3, 2), cellAt(6, 2)};
         EXPECT_EQ(board().hintcells(), pulsing);
         advance(300);
-        const double scale = board().pieceAt(hint->cell)->xScale;
+        const double scale = board().pieceAt(cellAt(6, 2))->xScale;
         if (std::string(hints) == "on")
             EXPECT_GT(scale, 1.05);
         else
@@ -455,7 +324,9 @@ TEST_F(LevelTurnTest, ACollectedOrbKeyChargesOneOfTheOrbsLeft) {
     const char kind = cells()[key].ctypeid;
     put(6, 6, kind);
     put(8, 6, kind);
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(cellAt(8, 6), SwipeDirection::left);
+    EXPECT_EQ(pointsWhenTheRefillStarts(), 3 * 50 + 200);  // the run, the key passed on
     ASSERT_TRUE(settle());
     int keys = 0, orbs = 0;
     for (int cell = 1; cell <= cells().count(); ++cell) {
@@ -466,7 +337,6 @@ TEST_F(LevelTurnTest, ACollectedOrbKeyChargesOneOfTheOrbsLeft) {
     EXPECT_EQ(orbs, 3);
     EXPECT_EQ(status().orbcount, 4);
     EXPECT_EQ(boxValue(HudBox::orb), "1 / 5");
-    EXPECT_GE(status().scorebuffer, 200 + 3 * 50);
     expectBoardFilled();
 }
 
@@ -480,14 +350,22 @@ TEST_F(LevelTurnTest, AMatchedNetFliesOffAndItsCandyStays) {
     ASSERT_NE(swiped, 0);
     const char kind = cells()[net].ctypeid;
     auto piece = board().pieceAt(net);
+    const engine::DisplayHandle netimage = attachment(*piece, attachments::net);
+    ASSERT_TRUE(netimage.valid());
+    // An attachment put on after the net (the topmost image) is not the net's to take along.
+    auto other = piece->newImage("movingimg/dynamite2.png", 32, 32);
+    other->name = std::string(attachments::dynamite);
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(swiped, SwipeDirection::left);
+    EXPECT_EQ(pointsWhenTheRefillStarts(), 150 + 2 * 50);  // the net freed, the two other candies
     ASSERT_TRUE(settle());
+    EXPECT_FALSE(netimage.valid());
+    EXPECT_TRUE(other.valid());
     EXPECT_EQ(cells()[net].islock, '\0');
     EXPECT_EQ(cells()[net].ctypeid, kind);
     EXPECT_EQ(board().pieceAt(net), piece);  // the same candy, free again
     EXPECT_TRUE(fields(*piece).hasbutton);
     EXPECT_EQ(piecefields(*piece).outtype, "");
-    EXPECT_GE(status().scorebuffer, 150 + 2 * 50);
     EXPECT_EQ(status().netcount, 1);
     EXPECT_EQ(boxValue(HudBox::net), "1 / " + std::to_string(board().currentlevel().netnumber));
     expectBoardFilled();
@@ -506,7 +384,11 @@ TEST_F(LevelTurnTest, ACrateBesideAMatchLeavesThreeLayersOfPulp) {
     std::vector<int> crates;
     for (int cell = 1; cell <= cells().count(); ++cell)
         if (cells()[cell].istwirl != '\0') crates.push_back(cell);
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(swiped, SwipeDirection::left);
+    // The run stands in column 3, rows 6 to 8, beside the three crates of column 4 in rows 5 to 7: each gives
+    // 50 and a layer of the pulp it hid.
+    EXPECT_EQ(pointsWhenTheRefillStarts(), 3 * 50 + 3 * (50 + 500));
     ASSERT_TRUE(settle());
     EXPECT_EQ(cells()[crate].istwirl, '\0');
     // Each crate beside the run went, leaving three of its four units of pulp.
@@ -516,7 +398,6 @@ TEST_F(LevelTurnTest, ACrateBesideAMatchLeavesThreeLayersOfPulp) {
         ++gone;
         EXPECT_EQ(pulpAt(cell), 3) << cell;
     }
-    EXPECT_GE(status().scorebuffer, 3 * 50 + gone * (50 + 500));  // the run, the crates, a layer each
     EXPECT_EQ(status().jellycount, gone);
     EXPECT_EQ(boxValue(HudBox::pulp), std::to_string(gone) + " / 32");
     expectBoardFilled();
@@ -525,11 +406,7 @@ TEST_F(LevelTurnTest, ACrateBesideAMatchLeavesThreeLayersOfPulp) {
 TEST_F(LevelTurnTest, ABatBesideAMatchLosesOneStrengthAndStays) {
     startAndPlay("3", 9);
     layQuietBoard();
-    int bat = 0, swiped = 0;
-    for (int cell = 1; cell <= cells().count() && !swiped; ++cell) {
-        const int left = cells().grid.left(cell);
-        if (cells()[cell].isworm == 3 && left && (swiped = prepareColumnRun(left, 'a'))) bat = cell;
-    }
+    const auto [bat, swiped] = prepareRunBeside([](const BoardCell& c) { return c.isworm == 3; });
     ASSERT_NE(swiped, 0);
     swipeCell(swiped, SwipeDirection::left);
     ASSERT_TRUE(settle());
@@ -548,10 +425,14 @@ TEST_F(LevelTurnTest, EveryRemovedPieceTakesALayerOfPulpFromItsCell) {
             start = cell;
     ASSERT_NE(swiped, 0);
     const int before = pulpAt(start) + pulpAt(start + 1) + pulpAt(start + 2);
+    ASSERT_EQ(firstrunofthree(cells()), 0);
     swipeCell(swiped, SwipeDirection::left);
     advance(170);
     EXPECT_EQ(pulpAt(start) + pulpAt(start + 1) + pulpAt(start + 2), before - 3);
-    EXPECT_GE(status().scorebuffer, 3 * 500 + 3 * 50);
+    EXPECT_EQ(status().scorebuffer, 3 * (50 + 500));
+    // The run stands in column 3, rows 4 to 6, inside the ring: the six slimed cells beside it are freed,
+    // 150 each, as their slime goes.
+    EXPECT_EQ(pointsWhenTheRefillStarts(), 3 * (50 + 500) + 6 * 150);
     ASSERT_TRUE(settle());
     expectBoardFilled();
 }
@@ -695,13 +576,12 @@ TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
     EXPECT_EQ(stats.progress("3", 2).unlocked, "T");
     const std::filesystem::path bak =
         std::filesystem::path(game_->get<gameconfig>().documentsPath("levels.json").string() + ".bak");
-    if (std::filesystem::exists(bak)) {
-        std::ifstream in(bak);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        const engine::Json kept = engine::Json::parse(text, nullptr, false);
-        ASSERT_TRUE(kept.is_object());
-        EXPECT_EQ(kept["3"]["1"]["score"], 0);
-    }
+    ASSERT_TRUE(std::filesystem::exists(bak));
+    std::ifstream in(bak);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const engine::Json kept = engine::Json::parse(text, nullptr, false);
+    ASSERT_TRUE(kept.is_object());
+    EXPECT_EQ(kept["3"]["1"]["score"], 0);
     advance(10000);
     EXPECT_EQ(status().status, "completed");
 

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 
+#include "app/objectfields.hpp"
+#include "level/boardpiece.hpp"
+#include "level/countdownlook.hpp"
 #include "level/level.hpp"
 #include "screens/about.hpp"
 #include "screens/howto.hpp"
@@ -119,6 +122,62 @@ TEST_F(OverlaysTest, OptionsHoldTheLevelStillAndResumeGivesItBack) {
     key("back");
     EXPECT_EQ(status().status, "options");
     EXPECT_EQ(controls("resume").size(), 1u);
+}
+
+// Every countdown on the board (dynamite, the crawler, the pest in Expert) stands still under the panel and
+// runs on once it is resumed.
+TEST_F(OverlaysTest, OptionsHoldEveryCountdownAndResumeLetsThemRun) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        int level;
+    };
+    const Case cases[] = {{"dynamite", "3", 11}, {"crawler", "3", 14}, {"pest", "5", 15}};
+    // Each countdown's value and whether its timer is paused: seconds for dynamite and the crawler, tenths
+    // for the pest.
+    auto countdowns = [this] {
+        std::vector<std::pair<int, bool>> out;
+        for (int cell = 1; cell <= board().cells().count(); ++cell) {
+            auto piece = board().pieceAt(cell);
+            if (!piece) continue;
+            const ObjectFields& f = fields(*piece);
+            if (f.bombtimer.running()) out.push_back({piecefields(*piece).bombvalue, f.bombtimer.paused()});
+            if (f.crawltimer.running()) out.push_back({piecefields(*piece).bombvalue, f.crawltimer.paused()});
+            if (f.pesttimer.running())
+                out.push_back({countdownlook(*piece).tenthsleft, f.pesttimer.paused()});
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board().jumpstart(c.mode, c.level);
+        advance(1000);
+        tap(control("objective_close"));
+        advance(4000);
+        const auto running = countdowns();
+        ASSERT_FALSE(running.empty());
+        for (const auto& [value, paused] : running)
+            EXPECT_FALSE(paused);
+
+        key("back");
+        ASSERT_EQ(status().status, "options");
+        const auto held = countdowns();
+        advance(6000);
+        EXPECT_EQ(countdowns(), held);
+        for (const auto& [value, paused] : held)
+            EXPECT_TRUE(paused);
+
+        tap(control("resume"));
+        advance(350);
+        ASSERT_EQ(status().status, "playing");
+        advance(3000);
+        const auto after = countdowns();
+        ASSERT_EQ(after.size(), held.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_LT(after[i].first, held[i].first) << i;
+            EXPECT_FALSE(after[i].second) << i;
+        }
+    }
 }
 
 TEST_F(OverlaysTest, ResumeNeverBringsAnEndedLevelBackToPlay) {

@@ -57,6 +57,25 @@ std::string picture(int w, int h, const std::string& format, const std::filesyst
     return bytes;
 }
 
+// A one-pixel GIF with a two-colour table, written out byte by byte; `frame` replaces the size its one frame
+// descriptor states (the header always says 10 by 10), `extra` adds frames before the trailer.
+std::string gif(std::uint16_t frameWidth = 1, std::uint16_t frameHeight = 1, const std::string& extra = "") {
+    auto le = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    const std::string frame = std::string("\x2C\0\0\0\0", 5) + le(frameWidth) + le(frameHeight) +
+                              std::string("\x00\x02\x02\x44\x01\x00", 6);
+    return "GIF89a" + le(10) + le(10) + std::string("\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00", 9) + frame +
+           extra + "\x3B";
+}
+std::string gifFrame(std::uint16_t w, std::uint16_t h) {
+    const std::string one = gif(w, h);
+    return one.substr(19, one.size() - 20);  // the frame descriptor and its data, without header or trailer
+}
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 // A complete entry for a text tile; tests change the members they are about.
 Json goodEntry() {
     return Json{{"appid", "market://details?id=com.quendrix.cauldron"},
@@ -82,6 +101,11 @@ Json withMember(Json entry, const char* name, Json value) {
 }
 Json fileOf(const Json& entry) {
     return Json{{"com.quendrix.other_google", Json{{"title", "someone else's"}}}, {kKey, entry}};
+}
+// The promotion file with raw JSON text as one member's value, for values too deep to build as a Json.
+std::string fileWithRaw(const char* member, const std::string& raw) {
+    std::string text = fileOf(withMember(goodEntry(), member, "@raw@")).dump();
+    return text.replace(text.find("\"@raw@\""), 7, raw);
 }
 std::string errorReport(const std::string& code) {
     return "/asp/logerr.asp?key1=prwraithfall_google&key2=com.quendrix.wraithfall_google&msg=" + code;
@@ -250,6 +274,12 @@ TEST_F(PromotionsTest, EachBadAnswerForThePromotionFileEndsInItsCode) {
         {"update_txt null", Reply(200, fileOf(withMember(goodEntry(), "update_txt", nullptr)).dump()),
          kNotTbled},
         {"entry is text", Reply(200, Json{{kKey, "T"}}.dump()), kNotTbled},
+        // Deep enough to crash a recursive copy or dump, yet under the size cap.
+        {"a file nested 120000 deep", Reply(200, nested(120000)), kCantDecode},
+        {"a title nested 120000 deep", Reply(200, fileWithRaw("title", nested(120000))), kCantDecode},
+        {"a pitch nested 65 deep", Reply(200, fileWithRaw("pitch", nested(65))), kCantDecode},
+        {"an update_txt nested 120000 deep", Reply(200, fileWithRaw("update_txt", nested(120000))),
+         kCantDecode},
         {"image tile with a number as image",
          Reply(200, fileOf(withMember(withMember(goodEntry(), "show_image", "T"), "image", 5)).dump()),
          kNotImged},
@@ -289,6 +319,10 @@ TEST_F(PromotionsTest, ImageIsKeptOnlyFromAWholeTwoHundredAnswerThatDecodes) {
         {"picture cut in half", Reply(200, pngBytes().substr(0, pngBytes().size() / 2))},
         {"empty", Reply(200, "")},
         {"picture too large", Reply(200, picture(4097, 1, "png", root_))},
+        // 35 bytes whose header says 10 by 10 while the frame says 16000 by 16000.
+        {"GIF whose frame is larger than its header", Reply(200, gif(16000, 16000))},
+        {"GIF whose second frame is too large", Reply(200, gif(1, 1, gifFrame(4097, 2)))},
+        {"GIF cut inside its frame", Reply(200, gif().substr(0, 30))},
     };
     const std::string older = readBytes(std::filesystem::path(WF_ASSETS_DIR) / "promote_hot.png");
     for (const Case& c : cases) {
@@ -341,6 +375,8 @@ TEST_F(PromotionsTest, PlainNamesOfEachPictureFormatAreFetchedAndKept) {
         {"photo.jpeg", picture(164, 79, "jpg", root_)},
         {"photo.JPG", picture(40, 30, "jpg", root_)},
         {"old.bmp", picture(16, 16, "bmp", root_)},
+        {"tiny.gif", gif()},
+        {"two-frames.gif", gif(1, 1, gifFrame(4096, 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,6 +564,14 @@ TEST_F(TileTest, ImageTileShowsTheDownloadedPictureAndNoTileWhenItIsGoneOrBroken
     hold(withMember(withMember(goodEntry(), "show_image", "T"), "image", "sub/x.png"));
     EXPECT_FALSE(build());
     std::filesystem::remove_all(docs() / "sub");
+
+    // A picture kept earlier whose frame claims far more than its header is dropped, never decoded.
+    restartWithHost(true);
+    hold(withMember(withMember(goodEntry(), "show_image", "T"), "image", "liar.gif"));
+    std::ofstream(docs() / "liar.gif", std::ios::binary) << gif(16000, 16000);
+    EXPECT_FALSE(build());
+    EXPECT_FALSE(std::filesystem::exists(docs() / "liar.gif"));
+    EXPECT_EQ(host_->numChildren(), 1);
 
     // A file of that name that is no picture (never cached, so the engine reads it afresh).
     restartWithHost(true);

@@ -169,7 +169,22 @@ def landscapesmoke3(doc):
         pts = [(x, y + amp * math.sin(2 * math.pi * periods * x / w + ph)) for x in range(-20, w + 21, 20)]
         threads.append(path(svg.curve(pts), fill="none", stroke=pal.WHITE, stroke_width=fmt(rng.uniform(4, 9)),
                             stroke_opacity=fmt(rng.uniform(0.1, 0.22))))
-    doc.add(g(wisps, filter=doc.blur(22)), g(threads, filter=doc.blur(5)))
+    # The title scene jumps each copy of the strip from one end of the row to the other, so both ends must
+    # already be clear smoke: the opacity eases in over the outer third on each side (a smoothstep, with no kink
+    # where an edge could show while the strip scrolls).
+    fade = [(t, pal.WHITE, smoothstep(t / EDGE_FADE) if t < 0.5 else smoothstep((1 - t) / EDGE_FADE))
+            for t in [i / 40.0 for i in range(41)]]
+    ramp = el("rect", x=0, y=0, width=w, height=h, fill=doc.linear(fade, x2=1.0, y2=0.0))
+    doc.add(g([g(wisps, filter=doc.blur(22)), g(threads, filter=doc.blur(5))], mask=doc.mask([ramp])))
+
+
+def smoothstep(t):
+    t = min(1.0, max(0.0, t))
+    return t * t * (3 - 2 * t)
+
+
+# The share of the strip's width, at each end, over which the smoke fades out.
+EDGE_FADE = 0.34
 
 
 # ---- the house on the hill -----------------------------------------------------------------------------------

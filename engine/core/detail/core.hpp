@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/detail/resources.hpp"
 #include "engine/core/engine.hpp"
 
@@ -158,6 +159,10 @@ class Core {
     std::int64_t frameIndex = 0;
     double frameTime = 0;
     std::uint64_t startCounter = 0;
+    // Windowed: the performance counter less the time spent suspended. Headless time is the frame count's.
+    SuspendableClock clock;
+    bool suspended = false;
+    std::function<void(bool suspended)> onSuspend;
     // The moment new transitions start from: the frame time, or a finished transition's end during its
     // onComplete.
     std::optional<double> eventTime;
@@ -196,6 +201,9 @@ class Core {
     std::vector<std::unique_ptr<DisplayObject>> graveyard;
 
     double now() const;
+    double rawNow() const;  // windowed: ms of the performance counter since start
+    // Suspends or resumes the game; the listener hears of each real change.
+    void setSuspended(bool on);
     double startTimeForNew() const { return eventTime ? *eventTime : frameTime; }
     double outputScale() const;
     void outputSize(int& w, int& h) const;

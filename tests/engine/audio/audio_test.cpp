@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "soundkit.hpp"
@@ -289,12 +294,58 @@ TEST_F(LoopbackTest, EveryPlayNotifiesExactlyOnceAtItsEnd) {
     }
 }
 
+TEST_F(LoopbackTest, SuspendedSoundHoldsEveryPlayWhereItWasAndGoesOnFromThere) {
+    const ClipHandle tone = clip("held.wav", {.hz = 440, .ms = 500});
+    const ClipHandle loop = clip("loop.wav", {.hz = 220, .ms = 100});
+    Notices& seen = notices();
+    const auto played = audio().play(tone, {.onComplete = seen.callback()});
+    audio().play(loop, {.loops = -1});
+    runUntil(200);
+    audio().suspend();
+    audio().suspend();  // a no-op
+    const double heldAt = now();
+    runUntil(1200);  // the mixer runs on, but nothing may sound or end
+    EXPECT_TRUE(seen.seen.empty());
+    EXPECT_TRUE(audio().isChannelActive(played.channel));
+    audio().resume();
+    audio().resume();
+    runUntil(2000);
+    ASSERT_EQ(seen.seen.size(), 1u);
+    EXPECT_TRUE(seen.seen[0].completed);
+    // 300 ms of the clip were left when it was held.
+    EXPECT_GE(seen.atMs[0], 1200 + (500 - heldAt));
+    EXPECT_LT(seen.atMs[0], 1200 + (500 - heldAt) + kFrameMs);
+    const soundkit::Mix out = mix();
+    EXPECT_GT(out.rms(10, 190), 0.05);
+    EXPECT_LT(out.rms(heldAt + 20, 1190), 1e-4);
+    EXPECT_GT(out.rms(1210, 1490), 0.05);
+    EXPECT_GT(out.rms(1600, 1990), 0.05) << "the looping play goes on too";
+}
+
+// The busiest frame of a move: three loud match clips starting together on top of the music. Played at unity
+// gain they add up to well past full scale; the mix keeps its headroom so not one sample reaches it.
+TEST_F(LoopbackTest, ABusyFrameNeverReachesFullScale) {
+    const ClipHandle music = clip("music.wav", {.hz = 110, .ms = 2000, .amplitude = 0.6});
+    audio().play(music, {.loops = -1});
+    runUntil(300);
+    for (double hz : {440.0, 554.0, 659.0})
+        audio().play(
+            clip("match" + std::to_string(int(hz)) + ".wav", {.hz = hz, .ms = 400, .amplitude = 0.9}));
+    runUntil(1000);
+    const soundkit::Mix out = mix();
+    float peak = 0;
+    for (float sample : out.samples)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_LT(peak, 32767.0f / 32768.0f);
+    EXPECT_GT(out.rms(320, 680), 0.2) << "the busy frame is loud, not muted";
+}
+
 TEST_F(LoopbackTest, ANaturalEndLeavesSilenceBehindIt) {
     const ClipHandle tone = clip("short.wav", {.hz = 440, .ms = 110});
     audio().play(tone, {.loops = 1});
     runUntil(500);
     const soundkit::Mix out = mix();
-    EXPECT_GT(out.rms(10, 210), 0.2);
+    EXPECT_GT(out.rms(10, 210), 0.05);
     EXPECT_LT(out.rms(230, 500), 1e-4);
 }
 
@@ -528,6 +579,27 @@ TEST(AudioFallback, ADeviceThatWillNotOpenMixesSilentlyOnTheClock) {
     audio.update(250);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(completed);
+}
+
+// OpenAL Soft reads its settings once per process, so this runs in a child of its own, configured to reach a
+// sound card through an ALSA device that does not exist: the ALSA library and OpenAL would each print their
+// failure there, on any machine. All that may reach stderr is the one line that says the game is silent.
+TEST(AudioFallback, ACardThatWillNotOpenIsOneLineNotTheDriversChatter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    soundkit::TempDir dir;
+    const std::string conf = dir.file("alsoft.conf");
+    std::ofstream(conf) << "[general]\ndrivers = alsa\n[alsa]\ndevice = wraithfall-no-such-pcm\n";
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_CONF", conf.c_str(), 1);
+            bool silent = false;
+            {
+                Audio audio(AudioConfig{.mode = AudioMode::Device});
+                silent = audio.mode() == AudioMode::Silent;
+            }
+            std::exit(silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^audio: no sound device opened; mixing silently\n$");
 }
 
 TEST(AudioFallback, AStallOfTheWallClockMixesOnlyItsLastMoment) {

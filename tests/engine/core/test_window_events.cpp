@@ -139,4 +139,51 @@ TEST(WindowEvents, CapturesReadTheWindowWithItsBands) {
     EXPECT_EQ(e->readPixel(319, 479), (engine::Rgba8{255, 0, 0, 255}));
 }
 
+TEST(WindowScale, TheLargestWholeScaleThatFitsTheUsableArea) {
+    struct Case {
+        int width, height, scale;
+    };
+    const Case cases[] = {
+        {1920, 1040, 2},  // a full-HD screen less its panel: 960 high fits, 1440 does not
+        {1920, 1080, 2}, {2560, 1400, 2}, {2560, 1440, 3},  // 1440 exactly fits three times 480
+        {3840, 2100, 4}, {1366, 728, 1},  {800, 600, 1},
+        {959, 2000, 2},  // the width can be the limit: 960 would be three times 320
+        {300, 400, 1},   // smaller than the content: never below 1
+        {0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        EXPECT_EQ(engine::largestWindowScale(c.width, c.height), c.scale);
+    }
+}
+
+TEST(WindowScale, F11TogglesDesktopFullscreenAndTheGameNeverSeesIt) {
+    ScratchDir dir;
+    auto e = windowed(dir, 320, 480);
+    ASSERT_NE(e, nullptr);
+    std::vector<std::string> seen;
+    e->addKeyListener([&](const engine::KeyEvent& k) {
+        seen.push_back(k.name);
+        return true;
+    });
+    SDL_Window* window = SDL_GetWindowFromID(e->windowId());
+    ASSERT_NE(window, nullptr);
+    auto press = [&] {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event ev{};
+            ev.type = type;
+            ev.key.windowID = e->windowId();
+            ev.key.keysym.sym = SDLK_F11;
+            SDL_PushEvent(&ev);
+        }
+        e->runFrame();
+    };
+    press();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    press();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace

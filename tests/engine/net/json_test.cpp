@@ -1,6 +1,7 @@
 #include "engine/net/json.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,16 +58,76 @@ TEST(Json, ScalarsAndEmptyContainersAreValues) {
     }
 }
 
+std::string nested(std::size_t depth, char open, char close, const std::string& inside) {
+    return std::string(depth, open) + inside + std::string(depth, close);
+}
+
+TEST(Json, NestingPastTheDepthLimitIsRefusedAndEverythingWithinItCopiesAndDumps) {
+    // Past the limit a value would crash the recursive copy and dump; within it both must still work.
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::size_t limit = engine::kMaxJsonDepth;
+    const Case cases[] = {
+        {"arrays at the limit", nested(limit, '[', ']', "1"), true},
+        {"arrays one past", nested(limit + 1, '[', ']', ""), false},
+        {"objects at the limit",
+         [&] {
+             std::string t;
+             for (std::size_t i = 1; i < limit; ++i)
+                 t += "{\"k\":";
+             return t + "{}" + std::string(limit - 1, '}');
+         }(),
+         true},
+        {"objects one past",
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i < limit; ++i)
+                 t += "{\"k\":";
+             return t + "[]" + std::string(limit, '}');
+         }(),
+         false},
+        {"a deep member of a wide object", "{\"a\":1,\"deep\":" + nested(limit, '[', ']', "") + "}", false},
+        {"very deep", nested(200000, '[', ']', ""), false},
+        {"very deep and cut short", std::string(120000, '['), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = engine::parseJson(c.text);
+        ASSERT_EQ(result.value.has_value(), c.accepted) << result.error;
+        if (!c.accepted) {
+            EXPECT_NE(result.error.find("nested deeper than 64"), std::string::npos) << result.error;
+            continue;
+        }
+        const Json copy = *result.value;
+        EXPECT_EQ(copy, *result.value);
+        EXPECT_EQ(engine::dumpJson(copy), c.text);
+    }
+}
+
 TEST(Json, FileReadTellsMissingFromFolderFromNotJson) {
     ScratchFolder folder;
     writeFile(folder / "good.json", R"({"music":"on","sound":"off"})");
     writeFile(folder / "broken.json", R"({"music":"on",)");
     writeFile(folder / "empty.json", "");
     std::filesystem::create_directory(folder / "folder.json");
+    std::filesystem::create_directory_symlink(folder / "folder.json", folder / "link.json");
+    std::filesystem::create_symlink(folder / "gone.json", folder / "dangling.json");
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+    // Valid JSON either way; only the size decides.
+    const std::string atLimit = "{}" + std::string(engine::kMaxJsonFileBytes - 2, ' ');
+    writeFile(folder / "at-limit.json", atLimit);
+    writeFile(folder / "huge.json", atLimit + " ");
 
-    const auto good = engine::readJsonFile(folder / "good.json");
-    ASSERT_TRUE(good) << good.error;
-    EXPECT_EQ((*good.value)["sound"], "off");
+    for (const char* name : {"good.json", "at-limit.json"}) {
+        SCOPED_TRACE(name);
+        const auto good = engine::readJsonFile(folder / name);
+        ASSERT_TRUE(good) << good.error;
+        EXPECT_TRUE(good.value->is_object());
+    }
+    EXPECT_EQ((*engine::readJsonFile(folder / "good.json").value)["sound"], "off");
 
     struct Case {
         const char* name;
@@ -75,6 +136,11 @@ TEST(Json, FileReadTellsMissingFromFolderFromNotJson) {
     const Case cases[] = {
         {"missing.json", "no such file"},
         {"folder.json", "is a directory"},
+        {"link.json", "is a directory"},
+        {"dangling.json", "cannot open"},
+        // A FIFO would block the reader until someone writes into it.
+        {"fifo.json", "is not a regular file"},
+        {"huge.json", "is larger than 1048576 bytes"},
         {"broken.json", "parse error"},
         {"empty.json", "unexpected end of input"},
     };

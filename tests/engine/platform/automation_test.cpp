@@ -1,5 +1,7 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "platform_fixture.hpp"
@@ -32,18 +34,41 @@ TEST_F(AutomationTest, OneJsonLinePerCommandAndBadCommandsDoNotStopTheRun) {
                                    "touch 10\n"
                                    "key sideways\n"
                                    "alert 1\n"
+                                   "   \t\n"
                                    "advance 50.5\n"
                                    "quit\n"
                                    "advance 1000\n");
-    ASSERT_EQ(answers.size(), 8u);
+    ASSERT_EQ(answers.size(), 10u);
     EXPECT_TRUE(answers[0]["ok"].get<bool>());
     EXPECT_GE(answers[0]["time"].get<double>(), 100.0);
-    for (int i : {1, 2, 3, 4, 5}) {
+    for (int i : {1, 2, 3, 4, 5, 6, 7}) {
         EXPECT_FALSE(answers[i]["ok"].get<bool>()) << answers[i].dump();
         EXPECT_TRUE(answers[i].contains("error"));
     }
-    EXPECT_GE(answers[6]["time"].get<double>(), 150.5);
-    EXPECT_TRUE(answers[7]["ok"].get<bool>()) << "quit answers, and nothing after it runs";
+    EXPECT_EQ(answers[1]["error"], "empty command");
+    EXPECT_GE(answers[8]["time"].get<double>(), 150.5);
+    EXPECT_TRUE(answers[9]["ok"].get<bool>()) << "quit answers, and nothing after it runs";
+}
+
+TEST_F(AutomationTest, NumbersOutOfRangeAreErrorsThatChangeNothing) {
+    // Each line would otherwise loop for ever towards a time it never reaches, or convert a number that no
+    // int holds.
+    const std::string lines[] = {"advance inf",     "advance 1e300", "advance nan",  "advance -1",
+                                 "advance 3600001", "touch nan 10",  "touch 10 inf", "swipe 1 1 1 -inf",
+                                 "alert 1e300",     "alert -1e300",  "alert 1.5",    "alert nan"};
+    platform().alerts().show({"Notification", "offline", {"OK"}, nullptr});
+    std::string script;
+    for (const std::string& line : lines)
+        script += line + "\n";
+    const auto answers = runScript(platform(), script + "advance 100\nstate\n");
+    ASSERT_EQ(answers.size(), std::size(lines) + 2);
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_FALSE(answers[i]["ok"].get<bool>()) << answers[i].dump();
+    }
+    // Nothing ran before the step that is allowed, and the alert is still there to answer.
+    EXPECT_NEAR(answers[std::size(lines)]["time"].get<double>(), 100.0, engine().framePeriodMs());
+    EXPECT_EQ(answers.back()["alert"]["buttons"], Json::array({"OK"}));
 }
 
 TEST_F(AutomationTest, InputCommandsTakeTheirFrames) {
@@ -101,13 +126,19 @@ TEST_F(AutomationTest, ScreenshotWritesThePicture) {
     auto red = engine().stage().newRect(160, 240, 320, 480);
     red->fill = {1, 0, 0, 1};
     const auto file = root_ / "shot.png";
-    const auto answers = runScript(
-        platform(), "advance 20\nscreenshot " + file.string() + "\nscreenshot /no/such/dir/x.png\n");
-    ASSERT_EQ(answers.size(), 3u);
+    const auto answers = runScript(platform(), "advance 20\nscreenshot " + file.string() +
+                                                   "\nscreenshot /no/such/dir/x.png\nscreenshot /dev/full\n");
+    ASSERT_EQ(answers.size(), 4u);
     EXPECT_TRUE(answers[1]["ok"].get<bool>());
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(IMG_Load(file.c_str()),
+                                                                        &SDL_FreeSurface);
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_EQ(shot->h, 480);
     EXPECT_FALSE(answers[2]["ok"].get<bool>());
+    // A device that takes no bytes: the picture was not written, whatever the encoder thought.
+    EXPECT_FALSE(answers[3]["ok"].get<bool>()) << answers[3].dump();
 }
 
 TEST_F(AutomationTest, HeadlessAddressesStayOnTheMachine) {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the game in the given folder, installs it into a temporary prefix and starts the installed binary
+# headless, from outside the source tree and without --resources, until its main screen shows: the installed
+# game must find its installed assets and load every one of them. Then it moves the prefix and takes one picture
+# away, and the game must miss that very file: proof that it reads the installed copy, not the source tree's.
+# Usage: scripts/check-install.sh [build-dir] [extra cmake arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-install}
+shift || true
+cmake -S . -B "$build" "$@" > /dev/null
+cmake --build "$build" --target wraithfall -j "$(nproc)"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cmake --install "$build" --prefix "$tmp/usr" > /dev/null
+for file in bin/wraithfall share/applications/wraithfall.desktop share/icons/hicolor/48x48/apps/wraithfall.png \
+            share/wraithfall/assets/settings.json; do
+  [[ -e "$tmp/usr/$file" ]] || { echo "install: $file is missing" >&2; exit 1; }
+done
+
+# Runs the installed game from / to its main screen; its answers go to $tmp/answers, its log to $tmp/log.
+start() {
+  rm -rf "$tmp/documents" && mkdir "$tmp/documents"
+  (cd / && printf 'advance 6000\nstate\nquit\n' |
+     timeout -s KILL 60 "$1/bin/wraithfall" --headless --automate --documents "$tmp/documents") \
+    > "$tmp/answers" 2> "$tmp/log"
+  if ! grep -q '"screens":\[[^]]*"mainscreen"' "$tmp/answers"; then
+    echo "install: the installed game did not reach its main screen" >&2
+    cat "$tmp/log" >&2
+    exit 1
+  fi
+}
+
+start "$tmp/usr"
+if grep -q "cannot" "$tmp/log"; then
+  echo "install: the installed game could not load some of its files" >&2
+  cat "$tmp/log" >&2
+  exit 1
+fi
+mv "$tmp/usr" "$tmp/moved"
+rm "$tmp/moved/share/wraithfall/assets/menuscreen/logo.png"
+start "$tmp/moved"
+if ! grep -q "$tmp/moved/share/wraithfall/assets/menuscreen/logo.png" "$tmp/log"; then
+  echo "install: the installed game does not read its installed assets" >&2
+  cat "$tmp/log" >&2
+  exit 1
+fi
+echo "install: the installed game started headless to its main screen on its installed assets"

@@ -1,0 +1,289 @@
+// The turn and the end of a level along the paths a player finds by accident: the board standing still while
+// new candies fall in, a swap that went back leaving no trace, a swipe that began off a piece, the options
+// panel over the board and the hint delay under it, a win found in the middle of a pass with specials left,
+// the obstacle countdowns held through the encore, the completion panel after the last spin and the game-over
+// panel's score. Virtual time only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/gameconfig.hpp"
+#include "level/boardpiece.hpp"
+#include "screens/leveloptions.hpp"
+#include "tests/level/turnfixture.hpp"
+
+namespace wf {
+namespace {
+
+class TurnPathsTest : public LevelTurnTest {
+  protected:
+    // The kind layQuietBoard gives a cell.
+    static char quietKind(int column, int row) {
+        return kinds::candykinds[static_cast<std::size_t>((column + 2 * row) % 6)];
+    }
+    engine::Handle<engine::Group> pulpCell(int cell) {
+        return board().getlevelgroups()[3]->child(cell).as<engine::Group>();
+    }
+    void setPulp(int cell, int layers) {
+        if (auto pulp = pulpCell(cell)) pulp->child(1)->data<PulpFields>().set = layers;
+    }
+    engine::Group& candylayer() { return *board().getlevelgroups()[2]; }
+    // Runs single frames until `done` holds; false when it does not within `limitMs`.
+    bool frameUntil(const std::function<bool()>& done, double limitMs) {
+        for (double t = 0; t < limitMs; t += 1000.0 / 60) {
+            if (done()) return true;
+            advance(1);
+        }
+        return done();
+    }
+    // The resume control at the options panel's top right corner, once the panel has come down.
+    static constexpr double kResumeX = 287, kResumeY = 58;
+};
+
+TEST_F(TurnPathsTest, TheBoardStaysWhereItWasPlacedWhileNewCandiesFallIn) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
+    // A cell background never moves, and nor does a piece in a column the refill leaves alone.
+    const int background = cellAt(5, 6), still = cellAt(9, 6);
+    const engine::Point home = pulpCell(background)->localToContent();
+    const engine::Point piece = at(still);
+    swipeCell(cellAt(6, 2), SwipeDirection::left);
+    int worst = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        advance(1);
+        const engine::Point now = pulpCell(background)->localToContent();
+        const engine::Point p = at(still);
+        const double off = std::max({std::abs(now.x - home.x), std::abs(now.y - home.y),
+                                     std::abs(p.x - piece.x), std::abs(p.y - piece.y)});
+        worst = std::max(worst, static_cast<int>(std::lround(off)));
+    }
+    EXPECT_EQ(worst, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(pulpCell(background)->localToContent().y, home.y);
+}
+
+TEST_F(TurnPathsTest, ASwapThatGoesBackLeavesNoMoveMarksForTheNextRun) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    const int a = cellAt(9, 3), b = cellAt(9, 4);
+    swipeCell(a, SwipeDirection::up);
+    advance(400);  // there and back
+    ASSERT_FALSE(status().swapping);
+    EXPECT_FALSE(cells()[a].currentmove);
+    EXPECT_FALSE(cells()[b].currentmove);
+
+    // A run of five through row 3, made by a move elsewhere in the row, leaves its Dracula at the moved cell.
+    for (const auto& [column, row] : {std::pair{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 4}})
+        put(column, row, 'a');
+    swipeCell(cellAt(5, 4), SwipeDirection::down);
+    advance(170);
+    EXPECT_EQ(cells()[cellAt(5, 3)].special, specials::dracula);
+    EXPECT_EQ(status().scorebuffer, 1000 + 4 * 50);
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(TurnPathsTest, AReleaseMovesNothingUnlessTheBoardTookItsTouchDown) {
+    struct Case {
+        const char* name;
+        int level;
+        // The cell the swipe begins on; none: it begins above the board, on the HUD.
+        std::function<bool(const BoardCell&)> start;
+    };
+    const Case cases[] = {
+        {"from the HUD above the board", 5, nullptr},
+        {"from a net", 6, [](const BoardCell& c) { return c.islock != '\0'; }},
+        {"from slime", 2, [](const BoardCell& c) { return c.isfrozen != 0; }},
+        {"from the keyhole", 3, [](const BoardCell& c) { return c.iskeyhole != '\0'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAndPlay("3", c.level);
+        layQuietBoard();
+        engine::Point from{160, 20};
+        if (c.start) {
+            int start = 0;
+            for (int n = 1; n <= cells().count() && !start; ++n)
+                if (c.start(cells()[n])) start = n;
+            ASSERT_NE(start, 0);
+            from = at(start);
+        }
+        // A piece B whose left neighbour A is plain.
+        int a = 0, b = 0;
+        for (int cell = 1; cell <= cells().count() && !b; ++cell) {
+            const int right = cells().grid.right(cell);
+            if (!right || !plain(cell) || !plain(right) || !cells()[right].canswipe_right) continue;
+            a = cell;
+            b = right;
+        }
+        ASSERT_NE(b, 0);
+        // A tap on A is accepted and leaves its touch-down point behind; the swipe then begins on no piece
+        // the board takes and ends on B, to the right of that old point.
+        const engine::Point pa = at(a), pb = at(b);
+        tapAt(pa.x, pa.y);
+        swipe(from.x, from.y, pb.x, pb.y);
+        advance(400);
+        EXPECT_FALSE(board().lastmove());
+        EXPECT_EQ(status().moves, 0);
+        EXPECT_EQ(board().pieceAt(b)->localToContent().x, pb.x);
+        // The board still takes a real swipe.
+        swipeCell(b, SwipeDirection::right);
+        EXPECT_TRUE(board().lastmove());
+        ASSERT_TRUE(settle());
+    }
+}
+
+TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
+    installMenus(*game_);
+    // Over the objective panel: a tap on the backdrop where the PLAY button lies underneath starts nothing.
+    ASSERT_TRUE(board().jumpstart("3", 16));  // a timed level
+    advance(600);
+    key("back");
+    advance(600);
+    ASSERT_EQ(status().status, "options");
+    tapAt(kPlayX, kPlayY);
+    advance(2500);
+    EXPECT_GT(board().objectivepanel()->numChildren(), 0);
+    EXPECT_FALSE(board().levelClock().running());
+    EXPECT_EQ(board().currentlevel().expires, 120);
+
+    // Over the board in play: a swipe through the backdrop makes no move.
+    startAndPlay("3", 5);
+    layQuietBoard();
+    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
+    put(4, 2, 'e');
+    key("back");
+    advance(600);
+    ASSERT_EQ(status().status, "options");
+    swipeCell(cellAt(6, 2), SwipeDirection::left);
+    advance(400);
+    EXPECT_FALSE(board().lastmove());
+    EXPECT_EQ(status().scorebuffer, 0);
+}
+
+TEST_F(TurnPathsTest, TheHintDelayReshufflesNothingUnderTheOptionsPanel) {
+    installMenus(*game_);
+    startAndPlay("3", 16);  // timed, so a frozen clock shows
+    layQuietBoard();        // and no move left: the hint search finds a dead board
+    std::vector<char> before;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        before.push_back(cells()[cell].ctypeid);
+    key("back");
+    advance(7000);  // the hint delay runs out under the panel
+    EXPECT_EQ(status().status, "options");
+    int changed = 0;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        changed += cells()[cell].ctypeid != before[static_cast<std::size_t>(cell - 1)];
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(board().hintTimer().running());  // armed again, for after the panel
+
+    const int expires = board().currentlevel().expires;
+    tapAt(kResumeX, kResumeY);
+    advance(400);
+    ASSERT_EQ(status().status, "playing");
+    advance(2000);
+    EXPECT_LT(board().currentlevel().expires, expires);  // the clock runs again
+    // The delay armed under the panel runs out in play, and the dead board is reshuffled then.
+    EXPECT_TRUE(frameUntil([&] { return status().status == "reshuffling"; }, 5000));
+    ASSERT_TRUE(frameUntil([&] { return status().status == "playing"; }, 2000));
+}
+
+// Level 15 on Expert: the pest stands at column 5, row 6 and the dark pulp is the only goal. All pulp but one
+// layer under the cell two below the pest is taken away, so the move that runs through that cell and the pest
+// meets the goal when the pest is hit, in the middle of the pass, while a linecandy waits elsewhere.
+class WinInsideAPassTest : public TurnPathsTest {
+  protected:
+    void SetUp() override {
+        TurnPathsTest::SetUp();
+        game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+        startAndPlay("5", 15);
+        layQuietBoard();
+        pest_ = cellAt(5, 6);
+        ASSERT_GT(cells()[pest_].ispest, 1);
+        ASSERT_EQ(status().levelmode, "5");
+        ASSERT_FALSE(status().hasscorecap);
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            setPulp(cell, 0);
+        setPulp(cellAt(5, 4), 1);
+        const char kind = cells()[pest_].ctypeid;
+        put(5, 4, kind);
+        put(6, 5, kind);
+        put(2, 9, quietKind(2, 9), specials::linecandy, "vertical");
+    }
+    void move() { swipeCell(cellAt(6, 5), SwipeDirection::left); }
+    int pest_ = 0;
+};
+
+TEST_F(WinInsideAPassTest, TheEncoreWaitsForThePassAndFiresTheSpecialsLeft) {
+    move();
+    ASSERT_TRUE(frameUntil([&] { return status().status != "playing"; }, 10000));
+    // The win is acted on once the pass has settled: nothing of that pass is left to count.
+    EXPECT_EQ(status().status, "encore");
+    EXPECT_EQ(status().cascadecount, 0);
+    EXPECT_FALSE(status().gotmatch);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000))
+        << "cascadecount " << status().cascadecount << ", cascadedone " << status().cascadedone;
+    for (int cell = 1; cell <= cells().count(); ++cell)
+        EXPECT_EQ(cells()[cell].special, specials::none) << cell;
+}
+
+TEST_F(WinInsideAPassTest, TheObstacleCountdownsStandStillFromTheEncoreOn) {
+    // A countdown on the pest as its own rules would run it, counting its ticks.
+    int ticks = 0;
+    fields(*board().pieceAt(pest_)).pesttimer = engine().timer(100, 0, [&](engine::TimerEvent&) { ++ticks; });
+    advance(1000);
+    ASSERT_GT(ticks, 5);
+    move();
+    ASSERT_TRUE(frameUntil([&] { return status().status == "encore"; }, 10000))
+        << status().status << " " << status().moves << " " << ticks;
+    const int atEncore = ticks;
+    // The encore's passes and their refills go by, and the level completes.
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000));
+    advance(3000);
+    EXPECT_EQ(ticks, atEncore);
+}
+
+TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    startAndPlay("3", 1);  // a score goal of 10,000 and nothing else
+    layQuietBoard();
+    board().getlevelstatus().scorebuffer = 9900;  // one run short of the goal
+    put(3, 5, 'e');                               // with the 'e' at column 6, one swipe from a run of three
+    put(4, 5, 'e');
+    swipeCell(cellAt(6, 5), SwipeDirection::left);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 10000));
+    ASSERT_TRUE(frameUntil([&] { return board().endpanel()->numChildren() > 0; }, 10000));
+    ASSERT_GT(candylayer().numChildren(), 50);
+    int unfinished = 0;
+    for (int i = 1; i <= candylayer().numChildren(); ++i) {
+        const engine::DisplayHandle piece = candylayer().child(i);
+        unfinished += piece->rotation != 720 || piece->xScale != 1;
+    }
+    EXPECT_EQ(unfinished, 0);
+}
+
+TEST_F(TurnPathsTest, TheGameOverPanelShowsThePointsEarnedThoughTheRollerFellShort) {
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    startAndPlay("3", 16);  // two minutes on the clock
+    ASSERT_TRUE(frameUntil([&] { return board().currentlevel().expires == 0; }, 125000));
+    // The last tick comes a second later; a run scored just before it is still rolling when it comes.
+    advance(750);
+    layQuietBoard();
+    put(3, 6, 'a');
+    put(4, 6, 'a');
+    put(6, 6, 'a');
+    swipeCell(cellAt(6, 6), SwipeDirection::left);
+    ASSERT_TRUE(frameUntil([&] { return status().status == "gameover"; }, 1000));
+    ASSERT_LT(status().score, status().scorebuffer);
+    const std::string shown = "Score : " + game_->get<gameconfig>().comma_value(status().scorebuffer);
+    bool found = false;
+    for (int i = 1; i <= board().endpanel()->numChildren(); ++i)
+        if (auto text = board().endpanel()->child(i).as<engine::Text>()) found |= text->text() == shown;
+    EXPECT_TRUE(found) << shown;
+}
+
+}  // namespace
+}  // namespace wf
