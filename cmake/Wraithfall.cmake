@@ -2,11 +2,14 @@
 
 function(wf_target_settings target)
   # Designated initializers that leave defaulted members out are the house style, not a slip.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter
                          -Wno-missing-field-initializers)
   # GCC 12 at -O3 reports std::string copies as overlapping memcpy (its bug 105329); the warning is noise.
+  # Clang (the fuzzing build) spells the shadowing check differently.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-restrict)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
   endif()
   if(WF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -15,6 +18,16 @@ endfunction()
 
 if(WF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Every library is instrumented for the fuzzer's coverage; only the harnesses link its main.
+if(WF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "WF_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -35,11 +35,11 @@ std::string voicegroup(const std::string& reason, const std::string& status, con
     return {};
 }
 
-std::int64_t rollstep(std::int64_t score, std::int64_t scorebuffer) {
+std::int64_t rollstep(std::int64_t score, std::int64_t scorebuffer, int share, int of) {
     if (score >= scorebuffer) return scorebuffer;
     const std::int64_t gap = scorebuffer - score;
-    // Ceiling of 40% in whole numbers: (2 x gap + 4) / 5.
-    const std::int64_t next = score + (2 * gap + 4) / 5;
+    // The ceiling in whole numbers: (share x gap + of - 1) / of.
+    const std::int64_t next = score + (share * gap + of - 1) / of;
     return next >= scorebuffer ? scorebuffer : next;
 }
 

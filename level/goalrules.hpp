@@ -49,8 +49,8 @@ GoalCount countgoals(const GoalBoard& board, const GoalState& state);
 std::string voicegroup(const std::string& reason, const std::string& status, const std::string& bannerstate,
                        int cascaders);
 
-// One step of the score roller: the shown score rises by 40% of the gap, rounded up, and never passes the
-// earned score.
-std::int64_t rollstep(std::int64_t score, std::int64_t scorebuffer);
+// One step of the score roller: the shown score rises by share / of of the gap (40% in the board scene),
+// rounded up, and never passes the earned score.
+std::int64_t rollstep(std::int64_t score, std::int64_t scorebuffer, int share = 2, int of = 5);
 
 }  // namespace wf

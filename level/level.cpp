@@ -19,24 +19,30 @@ namespace wf {
 
 namespace {
 
-constexpr const char* kName = "level";
-
 std::string code(char c) {
     return c == '\0' ? std::string() : std::string(1, c);
 }
 
 }  // namespace
 
-level::level(Game& game)
+level::level(Game& game) : level(game, boardScene(), true) {}
+
+level::level(Game& game, const BoardVariant& variant) : level(game, variant, false) {}
+
+level::level(Game& game, const BoardVariant& variant, bool inuse)
     : game_(game),
       engine_(game.platform().engine()),
       config_(game.get<gameconfig>()),
-      variant_(&boardScene()) {
+      variant_(&variant),
+      inuse_(inuse) {
     touchcandy_ = [this](engine::TouchEvent& event) { return touchcandy(event); };
     pressbutton_ = [this](engine::TouchEvent& event) { return pressbutton(event); };
-    config_.setRemoveListener([this](engine::DisplayObject& object) { removeListener(object); });
-    game.get<keysound>().setMatchPitchSource([this]() -> std::optional<int> { return status_.matchpitch; });
-    game.platform().setStateProvider("level", [this] { return state(); });
+    if (inuse_) {
+        config_.setRemoveListener([this](engine::DisplayObject& object) { removeListener(object); });
+        game.get<keysound>().setMatchPitchSource(
+            [this]() -> std::optional<int> { return status_.matchpitch; });
+    }
+    game.platform().setStateProvider(std::string(variant_->name), [this] { return state(); });
     makeGroups();
 }
 
@@ -48,14 +54,16 @@ level::~level() {
     lightningtimers_.cancelAll();
     // The display belongs to the platform, which outlives the game: nothing the scene drew may call back
     // into it once it is gone.
-    for (const auto& group : getlevelgroups())
+    for (const auto& group : allgroups())
         if (group) group->removeSelf();
     if (lightninglayer_) lightninglayer_->removeSelf();
     leveltransitions_.cancelAll();
     paneltransitions_.cancelAll();
-    if (gameconfig* config = game_.find<gameconfig>()) config->setRemoveListener(nullptr);
-    if (keysound* sound = game_.find<keysound>()) sound->setMatchPitchSource(nullptr);
-    game_.platform().setStateProvider("level", [] { return engine::Json(nullptr); });
+    if (inuse_) {
+        if (gameconfig* config = game_.find<gameconfig>()) config->setRemoveListener(nullptr);
+        if (keysound* sound = game_.find<keysound>()) sound->setMatchPitchSource(nullptr);
+    }
+    game_.platform().setStateProvider(std::string(variant_->name), [] { return engine::Json(nullptr); });
 }
 
 void level::makeGroups() {
@@ -159,7 +167,7 @@ void level::free() {
     bonustick_ = 0;
     lastmove_.reset();
     boardconfig_.edges.clear();
-    if (ShownScreens* shown = game_.find<ShownScreens>()) shown->remove(kName);
+    if (ShownScreens* shown = game_.find<ShownScreens>()) shown->remove(std::string(variant_->name));
 }
 
 void level::pausetime() {
@@ -175,6 +183,13 @@ void level::resumetime() {
 }
 
 std::vector<engine::Handle<engine::Group>> level::getlevelgroups() const {
+    std::vector<engine::Handle<engine::Group>> groups = allgroups();
+    // Without slime there is no Slime box, and the three groups after it move up.
+    if (!variant_->creatures) groups.erase(groups.begin() + 21);
+    return groups;
+}
+
+std::vector<engine::Handle<engine::Group>> level::allgroups() const {
     auto box = [this](HudBox b) { return boxes_[static_cast<std::size_t>(b)]; };
     return {hudlayer_,
             toplayer_,
@@ -353,8 +368,12 @@ engine::Json level::state() const {
     j["animationcount"] = s.animationcount;
     j["parrotcount"] = s.parrotcount;
     j["orbcount"] = s.orbcount;
-    j["frozencount"] = s.frozencount;
-    j["maxfreeze"] = s.maxfreeze;
+    // The revisions without slime and crawlers have no record of them at all.
+    const bool creatures = variant_->creatures;
+    if (creatures) {
+        j["frozencount"] = s.frozencount;
+        j["maxfreeze"] = s.maxfreeze;
+    }
     auto cellSet = [](const CellSet& set) {
         engine::Json out = engine::Json::object();
         for (int cell : set.cells)
@@ -364,7 +383,7 @@ engine::Json level::state() const {
     };
     j["parrotexlude"] = cellSet(s.parrotexlude);
     j["parrotinclude"] = cellSet(s.parrotinclude);
-    j["crawlerexlude"] = cellSet(s.crawlerexlude);
+    if (creatures) j["crawlerexlude"] = cellSet(s.crawlerexlude);
     j["swapcount"] = s.swapcount;
     j["wormnumber"] = s.wormnumber;
     j["wormcount"] = s.wormcount;
@@ -382,7 +401,9 @@ engine::Json level::state() const {
     }
 
     engine::Json cells = engine::Json::array();
-    for (int n = 1; n <= cells_.count(); ++n) {
+    // A status without a board: the options panel opened over an older board scene marks this one, which
+    // has built no cells.
+    for (int n = 1; n <= static_cast<int>(cells_.cells.size()); ++n) {
         const BoardCell& c = cells_[n];
         engine::Json cell = {{"index", c.index},
                              {"ctypeid", code(c.ctypeid)},
@@ -401,10 +422,12 @@ engine::Json level::state() const {
                              {"isorb", code(c.isorb)},
                              {"isorbkey", code(c.isorbkey)},
                              {"isworm", c.isworm},
-                             {"ispest", c.ispest},
-                             {"iscrawler", c.iscrawler},
-                             {"isfrozen", c.isfrozen},
                              {"pulp", pulpAt(n)}};
+        if (creatures) {
+            cell["ispest"] = c.ispest;
+            cell["iscrawler"] = c.iscrawler;
+            cell["isfrozen"] = c.isfrozen;
+        }
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();

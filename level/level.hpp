@@ -52,6 +52,8 @@ struct LevelMove {
 
 class level {
   public:
+    // The board scene in use: it installs the sound manager's match pitch, the cleanup helper's listener
+    // remover and the "level" state entry, which stay its own whatever else is made.
     explicit level(Game& game);
     ~level();
     level(const level&) = delete;
@@ -133,9 +135,20 @@ class level {
     bool setcandy(int cell, char kind, char special = '\0', const std::string& direction = {});
     // The automation state of the running level; null between levels.
     engine::Json state() const;
+    // Plays the levels of `table` from now on instead of the game's level table; for tests and tools that
+    // run a revision on the superseded tables. An empty table goes back to the game's.
+    void settable(std::vector<LevelRecord> table) { table_ = std::move(table); }
+
+  protected:
+    // A revision of the board scene on its own table of values. It installs no hook of the game's: it
+    // reports through a state entry of its own name and leaves the board scene's hooks as they are.
+    level(Game& game, const BoardVariant& variant);
 
   private:
+    level(Game& game, const BoardVariant& variant, bool inuse);
+    const LevelRecord* record(int levelid);
     // Lifecycle (level.cpp).
+    std::vector<engine::Handle<engine::Group>> allgroups() const;
     void makeGroups();
     void cleanGroups();
     bool presskey(const engine::KeyEvent& key);
@@ -216,6 +229,7 @@ class level {
     void hitobstacle(int cell);
     void openmystery(int cell, const std::string& mark);
     void delivercats();
+    void catflight(int cell, engine::Handle<engine::Group> cat);
     void chainit();
     void makespecial(int cell, const std::string& mark);
     void removecandy(engine::Handle<engine::Group> piece, const std::string& mark);
@@ -231,6 +245,7 @@ class level {
     void clearcolumn(int cell);
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
+    void flashcell(int cell);
     // Keys and the keyhole (levelkeys.cpp).
     void collectkey();
     void showkey(engine::Handle<engine::Group> keyhole);
@@ -318,6 +333,8 @@ class level {
     engine::Engine& engine_;
     gameconfig& config_;
     const BoardVariant* variant_;
+    const bool inuse_;
+    std::vector<LevelRecord> table_;
 
     LevelStatus status_;
     AnimationCounter counter_{status_.animationcount};

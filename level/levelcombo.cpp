@@ -28,7 +28,7 @@ bool isShielded(const PieceFields& p) {
 
 bool level::docombo(int s, int t) {
     const Combo combo = combokind(cells_[s], cells_[t]);
-    if (cells_[s].special == specials::dracula || cells_[t].special == specials::dracula)
+    if (variant_->howl && (cells_[s].special == specials::dracula || cells_[t].special == specials::dracula))
         game_.get<keysound>().howl();
     if (combo == Combo::none) return false;
     markmap_.clear();

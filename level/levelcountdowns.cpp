@@ -96,8 +96,10 @@ void level::startcountdown(engine::Handle<engine::Group> piece, engine::TimerHan
     });
     // One placed at the level start waits for play; one that appears during play (a pest that landed,
     // dynamite from a flask) counts at once and is paused with the others when the options panel opens.
-    piecefields(*piece).ispaused = !started;
-    if (!started) slot.pause();
+    // One that appears while the panel (or the encore) holds the others waits with them.
+    const bool held = !started || timepaused_ || obstaclesheld_;
+    piecefields(*piece).ispaused = held;
+    if (held) slot.pause();
 }
 
 engine::Handle<engine::Group> level::takecandy(int cell, int hits, int seconds, bool landed, bool pest) {

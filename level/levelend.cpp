@@ -31,9 +31,6 @@ engine::TransitionParams to(double ms) {
     return p;
 }
 
-constexpr const char* kOutOfSwaps = "You ran out of swaps.";
-constexpr const char* kOutOfTime = "You ran out of time.";
-
 }  // namespace
 
 // ---- The goal check
@@ -92,9 +89,12 @@ void level::checkgoals(bool settled) {
         if (!settled) return;
         stoptimers();
         s.status = "encore";
-        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends.
-        obstaclesheld_ = true;
-        pausetime();
+        // The obstacle countdowns pause as the options panel pauses them, and stay so until the level ends
+        // (the older revisions leave the dynamite counting).
+        if (variant_->stopObstaclesAtCompletion) {
+            obstaclesheld_ = true;
+            pausetime();
+        }
         // Every special left goes off before the level completes.
         bool marked = false;
         for (int cell = 1; cell <= cells_.count(); ++cell) {
@@ -118,8 +118,10 @@ void level::checkgoals(bool settled) {
         }
         return;
     }
-    if ((s.hasmovesleft && currentlevel_.movesleft <= 0) || !left.livecell) showgameover(kOutOfSwaps);
-    if (s.hastimer && currentlevel_.expires <= 0) showgameover(kOutOfTime);
+    const BoardVariant& v = *variant_;
+    if ((s.hasmovesleft && currentlevel_.movesleft <= 0) || (v.noLiveCellEnds && !left.livecell))
+        showgameover(std::string(v.outOfSwaps));
+    if (s.hastimer && currentlevel_.expires <= 0) showgameover(std::string(v.outOfTime));
     if (s.status != "gameover") sayvoice();
 }
 
@@ -222,7 +224,7 @@ void level::updateslimebox() {
 void level::rollscore() {
     LevelStatus& s = status_;
     if (s.score == s.scorebuffer || s.status == "gameover") return;
-    s.score = rollstep(s.score, s.scorebuffer);
+    s.score = rollstep(s.score, s.scorebuffer, variant_->rollShare, variant_->rollOf);
     if (s.score == s.scorebuffer && s.endwatchscore) {
         game_.get<keysound>().chaching();
         stoptimers();
@@ -312,22 +314,29 @@ void level::showgameover(const std::string& message) {
     auto backdrop = panel.newRect(-100, -100, 600, 880);
     backdrop->fill = {0, 0, 0, 1};
     backdrop->alpha = 0.7;
-    auto box = panel.newImage("skins/exitbox.png", 300, 200);
+    const EndPanelLook& look = variant_->gameover;
+    auto box = panel.newImage(std::string(look.image), 300, 200);
     box->y = -20;
-    auto text = [&](const std::string& line, double y, double size) {
-        panel.newText({.text = line, .y = y, .face = face, .size = size, .align = engine::TextAlign::Center});
+    auto text = [&](const std::string& line, double y, const PanelText& t) {
+        panel.newText({.text = line,
+                       .y = y,
+                       .face = face,
+                       .size = t.size,
+                       .align = engine::TextAlign::Center,
+                       .color = t.color});
     };
-    text(message, -60, 30);
-    text(status_.levelmodelabel + " Level - " + std::to_string(status_.levelid), -20, 25);
+    text(message, -60, look.message);
+    text(status_.levelmodelabel + " Level - " + std::to_string(status_.levelid), -20, look.lines);
     // The points earned, as the completion tally counts them: the roller stops here and may still be short.
-    text("Score : " + config_.comma_value(status_.scorebuffer), 10, 25);
+    text("Score : " + config_.comma_value(status_.scorebuffer), 10, look.lines);
     const std::pair<const char*, const char*> buttons[] = {{"home", "skins/homebtn.png"},
                                                            {"level", "skins/btnlevel.png"},
                                                            {"restart", "skins/btnrestart.png"},
                                                            {"fb", "skins/fblike.png"},
                                                            {"insta", "skins/insta.png"}};
-    double x = -110;
+    double x = look.buttonsFrom;
     for (const auto& [id, image] : buttons) {
+        if (!look.insta && std::string_view(id) == "insta") continue;
         endbutton(id, image, x, 65);
         x += 55;
     }
@@ -350,7 +359,8 @@ engine::Handle<engine::Image> level::endbutton(const std::string& id, const std:
 
 void level::completelevel() {
     if (status_.status == "gameover" || status_.status == "completed") return;
-    runobstacletimers(false);
+    // The older revisions leave the dynamite counting behind the completion.
+    if (variant_->stopObstaclesAtCompletion) runobstacletimers(false);
     ++config_.getAppConfig().levelstarts;
     status_.status = "completed";
     game_.get<keysound>().endlevel();
@@ -426,18 +436,36 @@ void level::showcompletion() {
     backdrop->fill = {0, 0, 0, 1};
     backdrop->alpha = 0.7;
     panel.newImage("skins/optionsback.png", 300, 450);
-    panel.newText(
-        {.text = status_.levelmodelabel + " Level-" + std::to_string(status_.levelid) + " completed",
-         .y = -180,
-         .face = face,
-         .size = 28,
-         .align = engine::TextAlign::Center,
-         .color = {1, 1, 0, 1}});
+    const CompletionLook& look = variant_->completion;
+    panel.newText({.text = status_.levelmodelabel + std::string(look.titleJoin) +
+                           std::to_string(status_.levelid) + " completed",
+                   .y = -180,
+                   .face = face,
+                   .size = look.title.size,
+                   .align = engine::TextAlign::Center,
+                   .color = look.title.color});
     scoreline_ = panel.newText({.text = config_.comma_value(status_.score),
                                 .y = -155,
                                 .face = face,
-                                .size = 25,
-                                .align = engine::TextAlign::Center});
+                                .size = look.score.size,
+                                .align = engine::TextAlign::Center,
+                                .color = look.score.color});
+    if (variant_->debugstats) {
+        const std::vector<std::string> all = config_.getfont();
+        const std::string rule = "-------------------------";
+        const std::string stats =
+            "LEVEL STATISTICS \n" + rule + "\nSCORE : " + config_.comma_value(status_.score) + " cap " +
+            config_.comma_value(currentlevel_.scorecap) + "\nMOVES : " + std::to_string(status_.moves) +
+            " left " + std::to_string(currentlevel_.movesleft) +
+            "\nTIME : " + config_.FormatTime(status_.elapsed) + " left " +
+            config_.FormatTime(currentlevel_.expires) + "\n" + rule;
+        panel.newText({.text = stats,
+                       .y = 125,
+                       .face = all.empty() ? std::string() : all[0],
+                       .size = 15,
+                       .align = engine::TextAlign::Center,
+                       .color = {0, 0, 0, 1}});
+    }
     bonusy_ = -135;
     bonustick_ = 0;
     const std::uint64_t gen = generation_;
@@ -449,6 +477,7 @@ void level::showcompletion() {
 
 void level::tickbonus() {
     const LevelStatus& s = status_;
+    auto word = [this](std::size_t i) { return std::string(variant_->completion.bonus[i]); };
     switch (++bonustick_) {
         case 1:
             if (!rolltimer_.running()) {
@@ -458,24 +487,24 @@ void level::tickbonus() {
                 });
             }
             if (s.hasscorecap)
-                addbonusline("Reached " + config_.comma_value(currentlevel_.scorecap) + " pts.", 1000);
+                addbonusline(word(0) + config_.comma_value(currentlevel_.scorecap) + word(1), 1000);
             break;
         case 2:
             if (s.jellynumber > 0)
-                addbonusline("Dark pulp X " + std::to_string(s.jellynumber), 250LL * s.jellynumber);
+                addbonusline(word(2) + std::to_string(s.jellynumber), 250LL * s.jellynumber);
             break;
         case 3:
             if (const auto cats = static_cast<std::int64_t>(currentlevel_.record->ing.size()); cats > 0)
-                addbonusline("Candy cane X " + std::to_string(cats), 300 * cats);
+                addbonusline(word(3) + std::to_string(cats), 300 * cats);
             break;
         case 4:
             if (s.hastimer)
-                addbonusline("Time left X " + config_.FormatTime(currentlevel_.expires),
+                addbonusline(word(4) + config_.FormatTime(currentlevel_.expires),
                              100LL * currentlevel_.expires);
             break;
         case 5:
             if (s.hasmovesleft)
-                addbonusline("Moves left X " + std::to_string(currentlevel_.movesleft),
+                addbonusline(word(5) + std::to_string(currentlevel_.movesleft),
                              150LL * currentlevel_.movesleft);
             break;
         case 6:
@@ -499,11 +528,12 @@ void level::addbonusline(const std::string& text, std::int64_t points) {
     plate->fill = {static_cast<float>(random.random(255) / 255.0),
                    static_cast<float>(random.random(255) / 255.0),
                    static_cast<float>(random.random(255) / 255.0), 1};
-    plate->alpha = 0.5;
-    auto words = line->newText({.text = text, .x = -100, .face = face, .size = 16});
+    const CompletionLook& look = variant_->completion;
+    plate->alpha = look.plateAlpha;
+    auto words = line->newText({.text = text, .x = -100, .face = face, .size = look.bonusSize});
     words->anchorX = 0;
-    auto plus =
-        line->newText({.text = "+ " + config_.comma_value(points), .x = 60, .face = face, .size = 16});
+    auto plus = line->newText(
+        {.text = "+ " + config_.comma_value(points), .x = 60, .face = face, .size = look.bonusSize});
     plus->anchorX = 0;
     line->x = 0;
     line->y = bonusy_;
@@ -532,9 +562,9 @@ void level::showratebanner() {
     bar->alpha = 0.8;
     banner->newEmbossedText({.text = "Review and Rate " + app.title + " !",
                              .face = fonts.size() >= 4 ? fonts[3] : std::string(),
-                             .size = 16,
+                             .size = variant_->completion.banner.size,
                              .align = engine::TextAlign::Center,
-                             .color = {0, 0, 0, 1}});
+                             .color = variant_->completion.banner.color});
     banner->x = 0;
     banner->y = bonusy_ + 50;
     ObjectFields& f = fields(*banner);
@@ -549,19 +579,20 @@ void level::finishcompletion() {
     config_.UpdateLevelCompletion(status_.levelmode, status_.levelid, status_.scorebuffer);
 
     const bool next = config_.HasNextLevel(std::to_string(status_.levelid)).has_value();
-    double x = -122;
+    const CompletionLook& look = variant_->completion;
+    double x = look.buttonsFrom;
     for (const auto& [id, image] :
          {std::pair{"home", "skins/homebtn.png"}, std::pair{"level", "skins/btnlevel.png"},
           std::pair{"restart", "skins/btnrestart.png"}}) {
         endbutton(id, image, x, 193);
-        x += 50;
+        x += look.buttonStep;
     }
     if (next) {
         endbutton("nextlevel", "skins/btnnext.png", x, 193);
-        x += 50;
+        x += look.buttonStep;
     }
     endbutton("fb", "skins/fblike.png", x, 193);
-    endbutton("insta", "skins/insta.png", x + 50, 193);
+    if (look.insta) endbutton("insta", "skins/insta.png", x + look.buttonStep, 193);
 
     MenuHooks& hooks = game_.get<MenuHooks>();
     if (hooks.askShowInEndlevelChoose()) {
@@ -641,20 +672,20 @@ bool level::pressbutton(engine::TouchEvent& event) {
                                  .rating = true});
     } else if (f.id == "restart" || f.id == "nextlevel" || f.id == "level" || f.id == "home") {
         sound.select();
-        Game& game = game_;
+        // Each scene's panels lead back into that scene: a revision restarts itself, never the board scene.
         if (f.id == "restart") {
-            f.exec = ActionObject([&game, mode, id] { game.get<level>().jumpstart(mode, id); });
+            f.exec = ActionObject([this, mode, id] { jumpstart(mode, id); });
         } else if (f.id == "nextlevel") {
-            f.exec = ActionObject([&game, mode, id] { game.get<level>().jumpstart(mode, id + 1); });
+            f.exec = ActionObject([this, mode, id] { jumpstart(mode, id + 1); });
         } else if (f.id == "level") {
-            f.exec = ActionObject([&game] {
-                game.get<level>().free();
-                game.get<choosemain>().show();
+            f.exec = ActionObject([this] {
+                free();
+                game_.get<choosemain>().show();
             });
         } else {
-            f.exec = ActionObject([&game] {
-                game.get<level>().free();
-                game.get<mainscreen>().show();
+            f.exec = ActionObject([this] {
+                free();
+                game_.get<mainscreen>().show();
             });
         }
         // The buttons leave with the panel: a second tap meanwhile does nothing.

@@ -24,6 +24,8 @@ void level::markowl(int cell) {
     piecefields(*piece).isparrot = '1';
     auto face = attach(cell, attachments::owl, "movingimg/parrotface4.png", boardconfig_.cwidth,
                        boardconfig_.cheight);
+    // The older revisions' owl face turns, hidden or shown, for as long as its piece lasts.
+    if (variant_->owlFaceTurnMs > 0) game_.get<animate>().spin(face, face, 10, variant_->owlFaceTurnMs);
     face->isVisible = false;
 }
 

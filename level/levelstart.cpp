@@ -19,8 +19,14 @@
 
 namespace wf {
 
+const LevelRecord* level::record(int levelid) {
+    if (table_.empty()) return game_.get<levels>().at(levelid);
+    if (levelid < 1 || levelid > static_cast<int>(table_.size())) return nullptr;
+    return &table_[static_cast<std::size_t>(levelid - 1)];
+}
+
 bool level::jumpstart(const std::string& levelmode, int levelid) {
-    const LevelRecord* record = game_.get<levels>().at(levelid);
+    const LevelRecord* record = this->record(levelid);
     if (!record) {
         // The choosers and the end panels offer only levels of the table; anything else leaves the running
         // level as it is rather than tearing it down for nothing.
@@ -77,7 +83,7 @@ bool level::jumpstart(const std::string& levelmode, int levelid, const LevelReco
     showobjectives();
     if (status_.jellynumber > 0) updatepulpbox();
     if (variant_->creatures && status_.frozencount > 0) updateslimebox();
-    game_.get<ShownScreens>().add("level");
+    game_.get<ShownScreens>().add(std::string(variant_->name));
     return true;
 }
 
@@ -214,11 +220,13 @@ void level::debugline() {
                                     .y = 490,
                                     .face = engine_.defaultFace(),
                                     .size = variant_->debugTextSize});
-    char text[160];
-    // The texture figure of the older revisions' line needs a texture count the engine does not keep yet.
-    std::snprintf(text, sizeof text, "MEMORY = %.3f KB fps:%d ts %d",
-                  static_cast<double>(engine::memoryInUseBytes()) / 1024.0, engine_.fps(),
-                  engine_.maxTextureSize());
+    char text[200];
+    int n = std::snprintf(text, sizeof text, "MEMORY = %.3f KB fps:%d TEXTURE = %.3f MB",
+                          static_cast<double>(engine::memoryInUseBytes()) / 1024.0, engine_.fps(),
+                          static_cast<double>(engine_.textureMemoryBytes()) / 1048576.0);
+    if (variant_->debugTextureSize && n > 0 && static_cast<std::size_t>(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " ts %d",
+                      engine_.maxTextureSize());
     line->setText(text);
 }
 

@@ -154,18 +154,19 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         countmove();
     } else if (test) {
         if (findmatches(false)) {
-            if (pa.eng != '\0' || pb.eng != '\0') game_.get<keysound>().meow();
+            if (variant_->meow && (pa.eng != '\0' || pb.eng != '\0')) game_.get<keysound>().meow();
             runcrawlertimer(true);
             runpesttimer(true);
             status_.swapcount = 0;
             countmove();
             status_.swapping = false;
         } else {
-            // Nothing matched: the pieces go back, and the move costs nothing.
+            // Nothing matched: the move costs nothing, and the pieces go back (in the older revisions they
+            // stay where they went; the match pass has already ended the turn).
             runpesttimer(true);
             runcrawlertimer(true);
             status_.swapcount = 0;
-            swapit(pieceAt(s), pieceAt(t), false);
+            if (variant_->swapBack) swapit(pieceAt(s), pieceAt(t), false);
         }
     }
     if (!test) {
@@ -367,9 +368,13 @@ void level::hitobstacle(int cell) {
     animate& fx = game_.get<animate>();
     if (c.istwirl != '\0' && !p.isimmune) {
         p.isimmune = true;
-        sound.brick();
-        fx.showParticle(piece, "bricks", 3);
-        fx.putstars(piece, "smoke", 40, 1);
+        if (variant_->crateBricks) {
+            sound.brick();
+            fx.showParticle(piece, "bricks", 3);
+            fx.putstars(piece, "smoke", 40, 1);
+        } else {
+            sound.drums();
+        }
         if (auto pulp = pulplayer_->child(cell).as<engine::Group>())
             if (engine::DisplayHandle image = pulp->child(1)) image->data<PulpFields>().set = 4;
         shadepulp(cell);
@@ -388,7 +393,7 @@ void level::hitobstacle(int cell) {
         AnimationHold hold = addanimation();
         sound.winding();
         p.isimmune = c.isimmune = true;
-        fx.showParticle(piece, "angeldust");
+        if (variant_->batDust) fx.showParticle(piece, "angeldust");
         const int strength = c.isworm - 1;
         engine::TransitionParams grow = to(150);
         grow.xScale = grow.yScale = 2.5;
@@ -412,10 +417,11 @@ void level::hitobstacle(int cell) {
             c.isworm = 0;
             fx.animateworm(piece, boardconfig_);
         } else if (c.isicing != '\0' && !p.isimmune) {
-            // A pie is swept off; a pie marker left on a cell whose piece is no pie takes the crate's exit.
+            // A pie is swept off (in the older revisions it bursts, heard as it bursts); a pie marker left on
+            // a cell whose piece is no pie takes the crate's exit.
             if (p.isicing != '\0') {
-                p.outtype = "sweeping";
-                sound.broom();
+                p.outtype = std::string(variant_->pieOut);
+                if (p.outtype == "sweeping") sound.broom();
             } else {
                 p.outtype = "twirl";
                 sound.biteapple();
@@ -495,15 +501,61 @@ void level::delivercats() {
         status_.scorebuffer += 1000;
         ++status_.cascadecount;
         status_.gotmatch = true;
-        game_.get<keysound>().catscream();
         c.eng = kinds::none;
         c.ctypeid = kinds::none;
-        if (auto cat = pieceAt(cell)) {
-            removeListener(*cat);
-            game_.get<animate>().catout(cat);
+        if (variant_->catLeap) {
+            game_.get<keysound>().catscream();
+            if (auto cat = pieceAt(cell)) {
+                removeListener(*cat);
+                game_.get<animate>().catout(cat);
+            }
+        } else {
+            game_.get<keysound>().wrapper();
+            if (auto cat = pieceAt(cell)) {
+                removeListener(*cat);
+                catflight(cell, cat);
+            }
         }
         setpiece(cell, {});
     }
+}
+
+// The older revisions' cat leaves by itself: its cell flashes, and it rises, turns and falls off the board.
+// The flight holds nothing and belongs to no list, so a move started meanwhile lets it finish.
+void level::catflight(int cell, engine::Handle<engine::Group> cat) {
+    flashcell(cell);
+    game_.get<animate>().putstars(cat, "star", 70);
+    cat->toFront();
+    Random& random = game_.random();
+    engine::TransitionParams rise = to(500);
+    rise.xScale = rise.yScale = 2;
+    rise.rotation = 360;
+    rise.alpha = 1;
+    rise.y = cat->y - 100 - random.jitter(100);
+    rise.x = cat->x + random.jitter(50);
+    rise.onComplete = [this](engine::DisplayHandle flier) {
+        if (!flier) return;
+        engine::TransitionParams fall = to(300);
+        fall.rotation = 0;
+        fall.xScale = fall.yScale = 2.5;
+        fall.y = 480;
+        fall.onComplete = [this](engine::DisplayHandle gone) {
+            config_.groupClean(gone.as<engine::Group>());
+        };
+        engine_.transitionTo(flier, std::move(fall));
+    };
+    engine_.transitionTo(cat, std::move(rise));
+}
+
+void level::flashcell(int cell) {
+    auto pulp = pulplayer_->child(cell).as<engine::Group>();
+    engine::DisplayHandle highlight = pulp ? pulp->child(2) : engine::DisplayHandle{};
+    if (!highlight) return;
+    highlight->alpha = 1;
+    highlight->fill = {1, 1, 0, 1};
+    engine::TransitionParams fade = to(1000 + game_.random().random(300));
+    fade.alpha = 0.01;
+    engine_.transitionTo(highlight, std::move(fade));
 }
 
 // ---- Specials
@@ -582,12 +634,17 @@ void level::blastwrap(int cell) {
             // The spent piece stays in the cell, so the refill must see it as occupied.
             c.ctypeid = p->ctypeid;
             game_.get<animate>().putstars(piece, "star", 40);
-            AnimationHold hold = addanimation();
             engine::TransitionParams spin = to(200);
             spin.rotation = 180;
             spin.xScale = spin.yScale = 1.5;
-            tween(
-                piece, spin, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
+            if (variant_->wrapTurnHolds) {
+                AnimationHold hold = addanimation();
+                tween(
+                    piece, spin, [this, hold] { giveback(hold); }, [this, hold] { giveback(hold); });
+            } else {
+                // The older revisions let the board go on under the turn.
+                tween(piece, spin);
+            }
         }
     }
     for (const BlastTarget& n : blastneighbours(cells_.grid, cell)) {
@@ -720,7 +777,16 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
         sound.match();
         status_.scorebuffer += 1000;
         sound.straightflush();
-        if (p.wasspecial == "z") {
+        if (p.wasspecial == "z" && variant_->draculaSwirl) {
+            // The older revisions' Dracula swirls about a corner of its image before the common exit.
+            sound.wrapper();
+            if (engine::DisplayHandle image = piece->child(1)) image->anchorX = image->anchorY = 1;
+            engine::TransitionParams swirl = to(300);
+            swirl.xScale = swirl.yScale = 4;
+            swirl.rotation = 360;
+            tween(
+                piece, swirl, [this, piece, hold] { removestage(piece, hold, true); }, cut);
+        } else if (p.wasspecial == "z") {
             fx.doDraculaOut(piece);
             removefinal(piece, hold);
         } else {
@@ -738,7 +804,8 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
         return;
     }
 
-    if (p.wastypeid == 'd') floatghost(piece);
+    if (variant_->bellOnE && p.wastypeid == 'e') sound.bell();
+    if (variant_->ghosts && p.wastypeid == 'd') floatghost(piece);
     const bool creature = p.ispest > 0 || p.iscrawler > 0;
     if (p.outtype == "lock") {
         piece->toFront();
@@ -778,6 +845,12 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
             fly.rotation = random.jitter(50);
             tween(
                 piece, fly, [this, piece, hold] { removestage(piece, hold, false); }, cut);
+        } else if (p.outtype == "balloonpop") {
+            piece->toFront();
+            engine::TransitionParams grow = to(200);
+            grow.xScale = grow.yScale = 2;
+            tween(
+                piece, grow, [this, piece, hold] { removestage(piece, hold, false); }, cut);
         } else if (eyeball || p.isegg != '\0') {
             removefinal(piece, hold);
         } else if (config_.nosfx() && isBlastExit(p.outtype)) {
@@ -814,6 +887,17 @@ void level::removestage(engine::Handle<engine::Group> piece, AnimationHold hold,
         tween(piece, fall, final, cut);
     } else if (p.outtype == "twirl") {
         piece->toFront();
+        if (!variant_->crateFlies) {
+            final();
+            return;
+        }
+        engine::TransitionParams away = to(400);
+        away.y = 420;
+        away.rotation = 360;
+        away.alpha = 0.5;
+        tween(piece, away, final, cut);
+    } else if (p.outtype == "balloonpop") {
+        game_.get<animate>().showParticle(piece, "ball", 1);
         final();
     } else if (p.outtype == "lock") {
         if (engine::DisplayHandle net = attachment(*piece, attachments::net)) {
@@ -852,7 +936,10 @@ void level::collectandclear(engine::Handle<engine::Group> piece, int cell) {
     animate& fx = game_.get<animate>();
     if (p.isbear != '\0') {
         p.isbear = '\0';
-        fx.monsterout(piece, boardconfig_);
+        if (variant_->eyeballBlooms)
+            fx.bloomflower(piece, boardconfig_);
+        else
+            fx.monsterout(piece, boardconfig_);
         status_.scorebuffer += 50;
         updateeyeballbox();
     }
@@ -1138,24 +1225,31 @@ void level::docascade() {
 
         AnimationHold hold = addanimation();
         auto cut = [this, hold] { giveback(hold); };
+        // At the landing the first new candy of the pass drops with a sound and owes its settling event.
+        auto landed = [this, hold, fresh, dropped] {
+            if (fresh && !*dropped) {
+                *dropped = true;
+                game_.get<keysound>().drop();
+            }
+            giveback(hold);
+            if (fresh) countcascade();
+        };
+        if (!variant_->refillSettles) {
+            // The older revisions: one bouncing move straight onto the cell.
+            engine::TransitionParams land = to(250 + random.random(150));
+            land.y = y;
+            land.easing = variant_->refillEasing;
+            tween(piece, land, landed, cut);
+            continue;
+        }
         engine::TransitionParams fall = to(150 + random.random(100));
         fall.y = y + below;
         tween(
             piece, fall,
-            [this, piece, hold, y, fresh, dropped, cut] {
+            [this, piece, y, landed, cut] {
                 engine::TransitionParams settle = to(100);
                 settle.y = y;
-                tween(
-                    piece, settle,
-                    [this, hold, fresh, dropped] {
-                        if (fresh && !*dropped) {
-                            *dropped = true;
-                            game_.get<keysound>().drop();
-                        }
-                        giveback(hold);
-                        if (fresh) countcascade();
-                    },
-                    cut);
+                tween(piece, settle, landed, cut);
             },
             cut);
     }

@@ -2,6 +2,7 @@
 // that stands in a cell is made by `makecandy`; the placers dress the cells the level record lists.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
@@ -30,8 +31,13 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     animate& fx = game_.get<animate>();
 
     // Cats, flasks, eye balls, orbs and Draculas move gently for as long as they exist; each animator keeps
-    // its timer on the piece (or an image of it), so cleaning the piece up ends it.
-    if (ising != '\0') {
+    // its timer on the piece (or an image of it), so cleaning the piece up ends it. The older revisions draw
+    // some of them their own way.
+    const BoardVariant& v = *variant_;
+    if (ising != '\0' && v.catWaddles) {
+        auto cat = piece->newImage("movingimg/ing.png", b.cwidth, b.cheight);
+        fx.waddle(cat, piece);
+    } else if (ising != '\0') {
         auto tail = piece->newImage("movingimg/cat_tail.png", b.cwidth - 5, b.cheight - 5);
         tail->anchorY = 1;
         tail->x = 10;
@@ -46,9 +52,13 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (istwirl != '\0') {
         main = piece->newImage("movingimg/twirl2.png", b.width + 2, b.height);
     } else if (isicing != '\0') {
-        main = piece->newImage("movingimg/icing2.png", b.width, b.height);
+        main = piece->newImage(std::string(v.pieImage), b.width, b.height);
     } else if (isworm > 0) {
         main = piece->newImage("movingimg/worm" + std::to_string(isworm) + ".png", b.width, b.height);
+    } else if (special == specials::dracula && v.draculaPirate) {
+        // Announced each time the factory makes one.
+        game_.get<keysound>().hoho();
+        fx.pirate(*piece, b.cwidth + 10);
     } else if (special == specials::dracula) {
         fx.Draculafx(piece, 0, b);
     } else if (special == specials::linecandy) {
@@ -56,9 +66,14 @@ engine::Handle<engine::Group> level::makecandy(int cell, double x, double y, dou
     } else if (c.ismystery != '\0') {
         main = piece->newImage("movingimg/candy" + kind + code(c.ismystery) + code(special) + ".png", b.width,
                                b.height);
-        auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
-        bubble->alpha = 0.5;
-        fx.updown(bubble, bubble, 1, 1);
+        if (v.flaskBubble) {
+            auto bubble = piece->newImage("movingimg/flaskbubble.png", b.width, b.height);
+            bubble->alpha = 0.5;
+            fx.updown(bubble, bubble, 1, 1);
+        }
+    } else if (c.isbear != '\0' && v.eyeballStill) {
+        main = piece->newImage("movingimg/candy" + kind + "b" + code(special) + ".png", b.width + 2,
+                               b.height + 2);
     } else if (c.isbear != '\0') {
         auto inner = piece->newGroup();
         main = inner->newImage("movingimg/candy" + kind + "b.png", b.width - 10, b.height - 10);

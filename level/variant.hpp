@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/color.hpp"
+#include "engine/core/easing.hpp"
 
 namespace wf {
 
@@ -55,6 +56,36 @@ struct TextLook {
     int face = 4;  // 1-based position in the font list
     double size = 13;
     engine::Color color{1, 1, 1, 1};
+};
+
+// A text of an end panel: its size and colour (white where the panel gives none).
+struct PanelText {
+    double size = 25;
+    engine::Color color{1, 1, 1, 1};
+};
+
+// The game-over panel.
+struct EndPanelLook {
+    std::string_view image = "skins/exitbox.png";
+    PanelText message{30};
+    PanelText lines{25};  // the level line and the score line
+    double buttonsFrom = -110;
+    bool insta = true;
+};
+
+// The completion panel and its bonus tally.
+struct CompletionLook {
+    std::string_view titleJoin = " Level-";
+    PanelText title{28, {1, 1, 0, 1}};
+    PanelText score{25};
+    double plateAlpha = 0.5;
+    double bonusSize = 16;
+    // The bonus lines before their figure: score goal (and after it), pulp, cats, time, moves.
+    std::array<std::string_view, 6> bonus{"Reached ",      " pts.",        "Dark pulp X ",
+                                          "Candy cane X ", "Time left X ", "Moves left X "};
+    PanelText banner{16, {0, 0, 0, 1}};
+    double buttonsFrom = -122, buttonStep = 50;
+    bool insta = true;
 };
 
 struct BoardVariant {
@@ -121,9 +152,12 @@ struct BoardVariant {
     int warnFrom = 10;  // seconds left from which the clock warns
     double boardStartY = -600;
 
-    // Texts of the level clock.
+    // Texts of the level clock and the game-over messages.
     std::string_view expired;
     std::string_view outOfTime;
+    std::string_view outOfSwaps = "You ran out of swaps.";
+    // The score roller's step: the ceiling of gap x rollShare / rollOf.
+    int rollShare = 2, rollOf = 5;
 
     // Sounds and voice.
     std::string_view panelSound;  // the objective panel arriving
@@ -132,16 +166,58 @@ struct BoardVariant {
     std::string_view introVoice;  // the voice group then
     std::string_view warnSound;   // each warning second
 
+    // The end panels.
+    EndPanelLook gameover;
+    CompletionLook completion;
+
     // Paths that differ: the revisions without pests, crawlers and slime skip their placers, box and goal.
     bool creatures = true;
     // The pest rule: a pest level loses its time limit, and its pest or its score goal, by mode.
     bool pestRule = true;
-    // A memory line under the HUD, as the revisions that kept their debug switch show.
+    // A memory line under the HUD, as the revisions that kept their debug switch show; `debugTextureSize`
+    // ends it with the largest texture size.
     bool debugmemory = false;
     double debugTextSize = 11;
+    bool debugTextureSize = false;
+    // The statistics block of the completion panel, the other debug switch.
+    bool debugstats = false;
+
+    // The turn.
+    bool wrapTurnHolds = true;             // the first-stage turn of a wrappercandy holds the board
+    bool noLiveCellEnds = true;            // a board without a playable cell is a game over
+    bool swapBack = true;                  // a swap that matches nothing goes back
+    bool meow = true;                      // a matching swap that moves a cat meows
+    bool howl = true;                      // a swap with a Dracula piece howls
+    bool batDust = true;                   // a hit bat that survives sheds dust
+    bool crateBricks = true;               // a hit crate: bricks and smoke with `brick`; else `drums` alone
+    std::string_view pieOut = "sweeping";  // the removal kind of a hit pie ("balloonpop": a burst)
+    bool catLeap = true;                   // a delivered cat: the leap effect; else it flies off itself
+    bool stopObstaclesAtCompletion = true;
+    // The refill: a linear fall past the cell and a settle back; without it one move in `refillEasing`.
+    bool refillSettles = true;
+    engine::Easing refillEasing = engine::Easing::Linear;
+
+    // Removal looks.
+    bool ghosts = true;          // a removed "d" candy lets a ghost rise
+    bool bellOnE = false;        // a removed "e" candy rings the bell
+    bool draculaSwirl = false;   // a spent Dracula swirls itself instead of the burst
+    bool crateFlies = false;     // a hit crate's second stage flies to the foot of the board
+    bool eyeballBlooms = false;  // an eye ball leaves in a bloom instead of the pop
+
+    // Piece looks.
+    std::string_view pieImage = "movingimg/icing2.png";
+    bool catWaddles = false;     // one swaying image instead of tail, body and face
+    bool draculaPirate = false;  // `hoho` and the caped sprite instead of the Dracula face
+    bool flaskBubble = true;
+    bool eyeballStill = false;  // one still image a point past the tile
+    // The step period of the owl face's turning; 0: it does not turn.
+    double owlFaceTurnMs = 0;
 };
 
 // The board scene as the game plays it.
 const BoardVariant& boardScene();
+// The two older revisions that ship beside it: `level - Copy (2)` and the older `level - Copy`.
+const BoardVariant& levelCopy2();
+const BoardVariant& levelCopy();
 
 }  // namespace wf

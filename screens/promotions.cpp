@@ -174,18 +174,6 @@ std::string readAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A picture the tile can show: a known format of a sane size that decodes whole. A name or the first few
-// bytes can lie; only decoding tells, and the decoded size is checked again before the picture counts.
-bool decodesAsImage(const std::filesystem::path& file) {
-    const std::string bytes = readAll(file);
-    if (!fitsTheTile(statedSize(bytes))) return false;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        source ? IMG_Load_RW(source, 1) : nullptr, &SDL_FreeSurface);
-    return surface != nullptr && fitsTheTile(std::pair{static_cast<std::uint32_t>(surface->w),
-                                                       static_cast<std::uint32_t>(surface->h)});
-}
-
 void removeQuietly(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
@@ -277,6 +265,48 @@ std::optional<double> readDecimal(const Json& value) {
     return std::nullopt;
 }
 
+PromotionFile readPromotionFile(std::string_view body, const std::string& key) {
+    PromotionFile file;
+    engine::JsonResult parsed = engine::parseJson(body);
+    if (!parsed) {
+        file.code = kCantDecode;
+        file.why = "promotion file is not JSON (" + parsed.error + ")";
+        return file;
+    }
+    const Json& decoded = *parsed.value;
+    const auto entry = decoded.is_object() ? decoded.find(key) : decoded.end();
+    if (!decoded.is_object() || entry == decoded.end()) {
+        file.code = kNoPromo;
+        file.why = "no promotion under " + key;
+        return file;
+    }
+    if (!isCompleteEntry(*entry)) {
+        file.code = kNotTbled;
+        file.why = "the promotion under " + key + " is incomplete";
+        return file;
+    }
+    if (isFlagOn(*entry, "show_image")) {
+        const Json& image = (*entry)["image"];
+        if (!image.is_string() || !isSafeImageName(image.get_ref<const std::string&>())) {
+            file.code = kNotImged;
+            file.why = "refused image name " + engine::dumpJson(image);
+            return file;
+        }
+        file.image = image.get<std::string>();
+    }
+    file.decoded = std::move(*parsed.value);
+    return file;
+}
+
+bool pictureFitsTile(const std::string& bytes) {
+    if (!fitsTheTile(statedSize(bytes))) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        source ? IMG_Load_RW(source, 1) : nullptr, &SDL_FreeSurface);
+    return surface != nullptr && fitsTheTile(std::pair{static_cast<std::uint32_t>(surface->w),
+                                                       static_cast<std::uint32_t>(surface->h)});
+}
+
 // ---- The client
 
 struct promotions::Fetch {
@@ -326,31 +356,16 @@ void promotions::onFile(const engine::HttpResult& result) {
         engine::logLine("promotions: promotion file answered with status " + std::to_string(result.status));
         return fail(kCantDecode);
     }
-    engine::JsonResult parsed = engine::parseJson(result.body);
-    if (!parsed) {
-        engine::logLine("promotions: promotion file is not JSON (" + parsed.error + ")");
-        return fail(kCantDecode);
+    PromotionFile file = readPromotionFile(result.body, fetch_->key);
+    if (file.code) {
+        engine::logLine("promotions: " + file.why);
+        return fail(file.code);
     }
-    Json decoded = std::move(*parsed.value);
-    const auto entry = decoded.is_object() ? decoded.find(fetch_->key) : decoded.end();
-    if (!decoded.is_object() || entry == decoded.end()) {
-        engine::logLine("promotions: no promotion under " + fetch_->key);
-        return fail(kNoPromo);
-    }
-    if (!isCompleteEntry(*entry)) {
-        engine::logLine("promotions: the promotion under " + fetch_->key + " is incomplete");
-        return fail(kNotTbled);
-    }
-    if (!isFlagOn(*entry, "show_image")) return succeed(std::move(decoded));
+    if (file.image.empty()) return succeed(std::move(file.decoded));
 
-    const Json& image = (*entry)["image"];
-    if (!image.is_string() || !isSafeImageName(image.get_ref<const std::string&>())) {
-        engine::logLine("promotions: refused image name " + engine::dumpJson(image));
-        return fail(kNotImged);
-    }
-    const std::string name = image.get<std::string>();
+    const std::string name = std::move(file.image);
     const std::filesystem::path documents = game_.platform().engine().documentsDir();
-    fetch_->decoded = std::move(decoded);
+    fetch_->decoded = std::move(file.decoded);
     fetch_->image = documents / name;
     // The download lands beside the image under a name no promotion can take (it starts with a dot), so the
     // image shown so far stays until the new one has proved itself.
@@ -372,7 +387,7 @@ void promotions::onImage(const engine::HttpResult& result) {
                         ")");
         return fail(kNotImged);
     }
-    if (!decodesAsImage(staged)) {
+    if (!pictureFitsTile(readAll(staged))) {
         removeQuietly(staged);
         engine::logLine("promotions: image " + image.filename().string() + " does not decode");
         return fail(kNotImged);

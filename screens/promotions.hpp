@@ -101,6 +101,21 @@ void installPromotions(Game& game);
 // one of the game's own stored files.
 bool isSafeImageName(std::string_view name);
 
+// What a promotion file holds for the entry under `key`: the decoded file and, when the entry wants a
+// picture, its checked name; or the error code the fetch ends in and why. The download comes after.
+struct PromotionFile {
+    engine::Json decoded;
+    std::string image;           // empty for a text tile
+    const char* code = nullptr;  // nullptr when the file is good
+    std::string why;
+};
+PromotionFile readPromotionFile(std::string_view body, const std::string& key);
+
+// A picture the tile can show: PNG, JPEG, GIF or BMP whose size, as the decoder will allocate it (every GIF
+// frame), is at most 4096 on a side, and that decodes whole to that size. A name or the first few bytes can
+// lie; only decoding tells.
+bool pictureFitsTile(const std::string& bytes);
+
 // True when all sixteen members of a promotion entry are present and none is null; value forms are not
 // checked, so every reader copes with any of them.
 bool isCompleteEntry(const engine::Json& entry);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing, and only those.
-# Usage: scripts/install-deps.sh [--test] [--tools]
+# Usage: scripts/install-deps.sh [--test] [--tools] [--fuzz]
 #   (nothing)  what building and playing the game needs
 #   --test     adds the test and benchmark libraries and python3 for the asset checks
 #   --tools    adds what the asset generators need
+#   --fuzz     adds clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
@@ -14,7 +15,8 @@ for option in "$@"; do
     --tools) packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
                         fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
                         fonts-roboto-slab fonts-comic-neue python3) ;;
-    *) echo "usage: scripts/install-deps.sh [--test] [--tools]" >&2; exit 2 ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "usage: scripts/install-deps.sh [--test] [--tools] [--fuzz]" >&2; exit 2 ;;
   esac
 done
 

@@ -8,6 +8,7 @@
 #include "app/game.hpp"
 #include "app/main.hpp"
 #include "engine/platform/platform.hpp"
+#include "level/revisions.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     if (!platform) return 1;
 
     wf::Game game(*platform);
+    // Nothing in the game starts the older board scenes; the automation driver can, for their tests.
+    platform->setCommand("revision", [&game](const std::vector<std::string>& words) {
+        return wf::startrevision(game, words);
+    });
     game.get<wf::main>().start();
     if (options->automate) return platform->runAutomation(std::cin, std::cout);
     return platform->run();

@@ -1086,6 +1086,10 @@ int Engine::maxTextureSize() const {
     return 4096;
 }
 
+std::size_t Engine::textureMemoryBytes() const {
+    return core_->textures ? core_->textures->textureBytes() : 0;
+}
+
 TransitionHandle Engine::transitionTo(DisplayHandle target, TransitionParams params) {
     if (!target.valid()) {
         // Its object is already gone: the transition is cut short before it starts.

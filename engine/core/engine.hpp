@@ -131,6 +131,8 @@ class Engine {
     int fps() const;
     double framePeriodMs() const;
     int maxTextureSize() const;
+    // Bytes of texture memory the cached images take.
+    std::size_t textureMemoryBytes() const;
 
     // ---- Transitions
     TransitionHandle transitionTo(DisplayHandle target, TransitionParams params);

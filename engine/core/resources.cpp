@@ -179,6 +179,23 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
     return all;
 }
 
+std::size_t TextureCache::textureBytes() const {
+    auto bytes = [](SDL_Texture* texture) -> std::size_t {
+        int w = 0, h = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
+        return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    };
+    std::size_t total = variantBytes_;
+    for (const auto& [key, entry] : entries_) {
+        if (entry->texture)
+            total += bytes(entry->texture.get());
+        else if (entry->pixels)
+            total +=
+                static_cast<std::size_t>(entry->pixels->w) * static_cast<std::size_t>(entry->pixels->h) * 4;
+    }
+    return total;
+}
+
 SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (texture) prepare(texture.get());

@@ -118,7 +118,22 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         quit = true;
         return done();
     }
+    for (const auto& [name, handler] : commands_) {
+        if (name != command || !handler) continue;
+        Json reply = handler(std::vector<std::string>(words.begin() + 1, words.end()));
+        if (!reply.is_object()) return failure(command + " gave no answer");
+        return reply;
+    }
     return failure("unknown command '" + command + "'");
+}
+
+void Platform::setCommand(const std::string& name, CommandHandler handler) {
+    for (auto& entry : commands_) {
+        if (entry.first != name) continue;
+        entry.second = std::move(handler);
+        return;
+    }
+    commands_.emplace_back(name, std::move(handler));
 }
 
 int Platform::runAutomation(std::istream& in, std::ostream& out) {

@@ -68,6 +68,11 @@ class Platform {
     // The automation `state` answer.
     Json state();
 
+    // A command the program adds to the automation driver, as a simulator's debug console would: it gets
+    // the words after its name and answers with its JSON (an "ok" member says whether it did its work).
+    using CommandHandler = std::function<Json(const std::vector<std::string>& args)>;
+    void setCommand(const std::string& name, CommandHandler handler);
+
     // Headless automation: one command per input line, one JSON line per answer; returns the exit code.
     int runAutomation(std::istream& in, std::ostream& out);
     // Runs the game loop until the game asks to exit (windowed: in real time).
@@ -88,6 +93,7 @@ class Platform {
     ProbeConfig probe_;
     std::string serverUrl_;
     std::vector<std::pair<std::string, StateProvider>> providers_;
+    std::vector<std::pair<std::string, CommandHandler>> commands_;
 };
 
 // Where the shipped assets are: the flag's folder; else the installed data folder as seen from the binary's

@@ -32,8 +32,6 @@ bool ended(const Json& level) {
 }
 
 TEST(BotThroughTheBinary, WinsLevelThreeOfTheMediumMode) {
-    GTEST_SKIP() << "needs the keys: a collected key does not reach the keyhole yet, so the Bone frame goal "
-                    "cannot be met";
     TempDir documents;
     writeProgress(documents.path(), 3);
     Driver game(documents.path());

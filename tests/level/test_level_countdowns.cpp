@@ -47,6 +47,16 @@ class CountdownTest : public LevelTurnTest {
         }
         return n;
     }
+    // Smoke flashes on the top level of the display, plain or tinted green.
+    int smokes(bool green) {
+        int n = 0;
+        for (const auto& child : engine().stage().children()) {
+            const auto* image = dynamic_cast<const engine::Image*>(child.get());
+            if (!image || image->path() != "effects/smoke.png") continue;
+            n += (image->fill == engine::Color{0, 0.6f, 0, 1}) == green;
+        }
+        return n;
+    }
     int slimed() {
         int n = 0;
         for (const BoardCell& c : cells().cells)
@@ -161,6 +171,7 @@ TEST_F(CountdownTest, DynamiteTurnsItsCandyIntoTheObstacleItDraws) {
             engine().runFrame();
         ASSERT_FALSE(old.valid());
         EXPECT_EQ(status().animationcount, 1);  // the board shakes
+        EXPECT_EQ(smokes(false), 1);
         auto made = board().pieceAt(cell);
         ASSERT_TRUE(made);
         EXPECT_LT(made->alpha, 0.1);
@@ -502,6 +513,25 @@ TEST_F(CountdownTest, APestThatEatsTheLastPulpWinsTheLevelWhenItLands) {
     EXPECT_EQ(status().status, "completed");  // no special left for an encore
 }
 
+TEST_F(CountdownTest, APestLandingUnderTheOptionsPanelWaitsForItsResume) {
+    startAndPlay("5", 15);
+    lookAt(cellAt(5, 6)).tenthsleft = 1;
+    advance(100);
+    ASSERT_EQ(status().animationcount, 1);  // in flight
+    board().pausetime();
+    advance(1800);
+    auto landed = board().pestpiece();
+    ASSERT_TRUE(landed);
+    ASSERT_NE(piecefields(*landed).index, cellAt(5, 6));
+    EXPECT_TRUE(fields(*landed).pesttimer.paused());
+    const int left = countdownlook(*landed).tenthsleft;
+    advance(2000);
+    EXPECT_EQ(countdownlook(*landed).tenthsleft, left);
+    board().resumetime();
+    advance(1000);
+    EXPECT_EQ(countdownlook(*landed).tenthsleft, left - 10);
+}
+
 // ---- What reaches them
 
 // Each way in, laid on a quiet board around the target cell: a row clear and a column clear of a fired
@@ -797,6 +827,7 @@ TEST_F(CountdownTest, TheCrawlerSlimesAsManyCandiesAsTheModeAllows) {
         EXPECT_EQ(slimed(), before + c.cells);
         EXPECT_EQ(status().frozencount, counted + c.cells);
         EXPECT_EQ(status().animationcount, c.cells > 0 ? 1 : 0);
+        EXPECT_EQ(smokes(true), c.cells > 0 ? 1 : 0);
         // A green bolt to each slimed candy within 250 ms (32 green core segments each), gone at 500 ms.
         advance(260);
         EXPECT_EQ(greenLines(engine().stage()), 32 * c.cells);

@@ -248,12 +248,19 @@ TEST_F(KeysTest, ALevelLeftDuringAKeyTurnLeavesTheNextLevelAlone) {
     swipeCell(from, SwipeDirection::left);
     advance(450);  // the key is in and turning
     ASSERT_TRUE(holefields().turning);
-    ASSERT_TRUE(board().jumpstart("3", 5));
+    const auto oldhole = hole();
+    // The same level again: its new keyhole must not be turned, nor its counts touched, by the old turn.
+    ASSERT_TRUE(board().jumpstart("3", kLevel));
+    EXPECT_FALSE(oldhole.valid());
     EXPECT_EQ(status().animationcount, 0);
     advance(2000);
     EXPECT_EQ(status().animationcount, 0);
     EXPECT_EQ(status().cascadecount, 0);
-    EXPECT_EQ(status().keycount, 0);
+    EXPECT_EQ(status().cascadedone, 0);
+    EXPECT_EQ(status().keycount, 5);
+    EXPECT_FALSE(holefields().turning);
+    EXPECT_FALSE(holefields().key->isVisible);
+    EXPECT_DOUBLE_EQ(hole()->xScale, 1);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 namespace wf {
 namespace {
 
-const char* const kModes[] = {"1", "2", "3", "4", "5"};
-
 TEST(ModeScaling, ScalesEachLimitByTheModeAndRoundsDown) {
     enum Limit { moves, seconds, points };
     struct Case {

@@ -69,6 +69,9 @@ class TextureCache {
     bool preload(std::span<const std::string> paths, Folder folder);
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
+    // Bytes held by the cached images (their one pixel copy each) and their scaled copies, at four bytes a
+    // pixel.
+    std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
     // The texture of a whole image, made from its pixels on first use where the cache keeps pixels; nothing
