@@ -184,11 +184,15 @@ engine::ClipHandle keysound::clip(const std::string& stem) const {
 
 void keysound::preloadDefaults() {
     if (!port_) return;
-    // The ambient track first, then the intro sting, then the rest; all are decoded together.
-    std::vector<std::string> stems = {ambientTrack(), "levelintro"};
+    // The ambient track is long and first heard when the splash ends: it decodes in the background while
+    // the intro sting and the rest are decoded together.
+    clips_.clear();
+    clips_.emplace_back(ambientTrack(), port_->loadClipInBackground(sndfxPath(game_, ambientTrack())));
+    std::vector<std::string> stems = {"levelintro"};
     for (const EffectInfo& effect : kEffects) {
         for (const char* stem : effect.clips) {
-            if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.emplace_back(stem);
+            if (stem != clips_.front().first && std::find(stems.begin(), stems.end(), stem) == stems.end())
+                stems.emplace_back(stem);
         }
     }
     std::vector<std::string> paths;
@@ -196,7 +200,6 @@ void keysound::preloadDefaults() {
     for (const std::string& stem : stems)
         paths.push_back(sndfxPath(game_, stem));
     const std::vector<engine::ClipHandle> handles = port_->loadClips(paths);
-    clips_.clear();
     for (std::size_t i = 0; i < stems.size() && i < handles.size(); ++i)
         clips_.emplace_back(stems[i], handles[i]);
     ambient_ = clip(ambientTrack());

@@ -16,6 +16,8 @@ class SoundPort {
     virtual ~SoundPort() = default;
     // One handle per path, in order; an empty handle for a file that could not be loaded (logged once).
     virtual std::vector<engine::ClipHandle> loadClips(std::span<const std::string> paths) = 0;
+    // One long clip decoded while the game goes on; its handle at once (see Audio::loadClipInBackground).
+    virtual engine::ClipHandle loadClipInBackground(const std::string& path) = 0;
     virtual void reserveChannels(int n) = 0;
     // An idle channel outside the reserved ones, or 0.
     virtual int findFreeChannel() = 0;
@@ -34,6 +36,9 @@ class EngineSoundPort final : public SoundPort {
     explicit EngineSoundPort(engine::Audio& audio) : audio_(audio) {}
     std::vector<engine::ClipHandle> loadClips(std::span<const std::string> paths) override {
         return audio_.loadClips(paths);
+    }
+    engine::ClipHandle loadClipInBackground(const std::string& path) override {
+        return audio_.loadClipInBackground(path);
     }
     void reserveChannels(int n) override { audio_.reserveChannels(n); }
     int findFreeChannel() override { return audio_.findFreeChannel(); }

@@ -1,7 +1,8 @@
-// Start-up speed: from process start to the first drawn splash frame, with every texture and clip preloaded,
-// and where the time goes. Runs the real start-up headless on the shipped assets, several times over.
+// Start-up speed: from process start to the first drawn splash frame at the default 2x output, with every
+// texture and clip preloaded, and where the time goes. Runs the real start-up headless on the shipped
+// assets, several times over.
 //
-//   bench_app_startup [runs]     (target: under 500 ms; stretch: under 130 ms)
+//   bench_app_startup [runs]     (target: under 120 ms after main)
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         options.headless = true;
         options.resources = WF_ASSETS_DIR;
         options.documents = docs;
+        options.headlessScale = 2;
         auto platform = engine::Platform::create(options, wf::config::content);
         if (!platform) return 1;
         const auto tPlatform = Clock::now();
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     }
     std::printf("process start to main(): %.0f ms (clock ticks of %ld ms)\n", beforeMain,
                 1000 / sysconf(_SC_CLK_TCK));
-    std::printf("best run: %.1f ms after main (target 500 ms, stretch 130 ms)\n", best);
+    std::printf("best run: %.1f ms after main at 2x (target < 120 ms)\n", best);
     std::filesystem::remove_all(docs);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -148,6 +149,12 @@ struct Audio::Impl {
     SndFilePtr output;
     std::string outputPath;
     std::unordered_map<std::uint32_t, Clip> clips;
+    // Clips still decoding on a worker, by the handle already given out for them.
+    struct Decoding {
+        std::string path;
+        std::future<ClipDecode> decode;
+    };
+    std::unordered_map<std::uint32_t, Decoding> decoding;
     std::vector<Channel> channels;  // index 0 is channel 1
 
     std::uint32_t nextClipId = 1;
@@ -173,7 +180,10 @@ struct Audio::Impl {
     bool mixing() const { return renderSamples != nullptr; }
     Channel& channel(int number) { return channels[std::size_t(number - 1)]; }
 
-    ClipHandle upload(const std::string& path, ClipDecode decoded);
+    // Makes the OpenAL buffer of a decoded clip under the given handle number (0: a new one).
+    ClipHandle upload(const std::string& path, ClipDecode decoded, std::uint32_t handle = 0);
+    // Waits for a clip still decoding (when `wait`, else only if it is done) and uploads it.
+    void settle(std::uint32_t handle, bool wait);
     void render(double nowMs);
     void notify(std::function<void(const PlayEnded&)> callback, PlayEnded ended) {
         if (callback) pending.push_back(Notice{std::move(callback), ended});
@@ -311,7 +321,16 @@ void Audio::Impl::openOutput(const std::string& path) {
     outputPath = path;
 }
 
-ClipHandle Audio::Impl::upload(const std::string& path, ClipDecode decoded) {
+void Audio::Impl::settle(std::uint32_t handle, bool wait) {
+    auto found = decoding.find(handle);
+    if (found == decoding.end()) return;
+    if (!wait && found->second.decode.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Decoding done = std::move(found->second);
+    decoding.erase(found);
+    upload(done.path, done.decode.get(), handle);
+}
+
+ClipHandle Audio::Impl::upload(const std::string& path, ClipDecode decoded, std::uint32_t handle) {
     if (!decoded.clip) {
         logLine("audio: cannot load '" + path + "': " + decoded.error);
         return {};
@@ -333,7 +352,7 @@ ClipHandle Audio::Impl::upload(const std::string& path, ClipDecode decoded) {
         logLine("audio: cannot load '" + path + "': OpenAL refused its samples");
         return {};
     }
-    const std::uint32_t handle = nextClipId++;
+    if (handle == 0) handle = nextClipId++;
     clips.emplace(handle, Clip{std::move(buffer), double(clip.frames()) * 1000.0 / clip.sampleRate});
     return ClipHandle{handle};
 }
@@ -442,7 +461,15 @@ std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int
     return handles;
 }
 
+ClipHandle Audio::loadClipInBackground(const std::string& path) {
+    const std::uint32_t handle = impl_->nextClipId++;
+    impl_->decoding.emplace(
+        handle, Impl::Decoding{path, std::async(std::launch::async, [path] { return decodeClip(path); })});
+    return ClipHandle{handle};
+}
+
 void Audio::disposeClip(ClipHandle clip) {
+    impl_->settle(clip.id, true);
     auto found = impl_->clips.find(clip.id);
     if (found == impl_->clips.end()) return;
     impl_->makeCurrent();
@@ -455,6 +482,7 @@ void Audio::disposeClip(ClipHandle clip) {
 }
 
 double Audio::clipDurationMs(ClipHandle clip) const {
+    impl_->settle(clip.id, true);
     auto found = impl_->clips.find(clip.id);
     return found == impl_->clips.end() ? 0.0 : found->second.durationMs;
 }
@@ -480,6 +508,7 @@ PlayResult Audio::play(ClipHandle clip, PlayOptions options) {
         a.notify(std::move(options.onComplete), PlayEnded{0, false});
         return PlayResult{};
     };
+    a.settle(clip.id, true);
     auto found = a.clips.find(clip.id);
     if (a.mode == AudioMode::Off || found == a.clips.end()) return fail();
     const int number = options.channel != 0 ? options.channel : a.findFree();
@@ -605,6 +634,12 @@ void Audio::update(double nowMs) {
     Impl& a = *impl_;
     a.makeCurrent();
     if (a.mixing()) a.render(nowMs);
+    // A clip decoded in the background is uploaded in the first frame after it is ready.
+    std::vector<std::uint32_t> decoding;
+    for (const auto& [handle, d] : a.decoding)
+        decoding.push_back(handle);
+    for (const std::uint32_t handle : decoding)
+        a.settle(handle, false);
     for (int number = 1; number <= kChannelCount; ++number)
         a.reap(number);
     // Swap the queue out first: a callback that plays again may queue a notice of its own, and that one

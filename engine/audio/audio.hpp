@@ -82,6 +82,11 @@ class Audio {
     // The same for many files, decoded on up to `threads` worker threads (0: one per core) and uploaded here,
     // in order; failures log one line each, in the order of `paths`. Returns one handle per path.
     std::vector<ClipHandle> loadClips(std::span<const std::string> paths, int threads = 0);
+    // The same for one long file without waiting for it: the handle comes at once while the file decodes on
+    // a worker thread, and the clip is uploaded in the first update() after that. Whatever needs the clip
+    // before then (a play, its duration, disposing of it) waits for the decode; a failure logs its line
+    // then, and the handle acts as an empty one.
+    ClipHandle loadClipInBackground(const std::string& path);
     // Stops every channel playing the clip (each play still notifies), then frees it. Safe on empty or freed
     // handles.
     void disposeClip(ClipHandle clip);

@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +27,13 @@ constexpr double kEps = 1e-6;
 constexpr std::int64_t kHeadlessEpoch = 1700000000;
 // Transitions chained from completions that take no time at all could otherwise keep one frame busy forever.
 constexpr int kMaxTransitionPasses = 1000;
+// What the scaled copies of images may hold together: a few output screens' worth of pixels, and never
+// less than a level's pictures need at the smallest window, so that a frame never makes again what the
+// last one made.
+constexpr std::size_t kScaledScreens = 3;
+constexpr std::size_t kScaledFloorBytes = 8u << 20;
+// Blocks from this size on are mapped on their own (see Core::open).
+constexpr int kMmapThreshold = 128 * 1024;
 }  // namespace
 
 int largestWindowScale(int usableWidth, int usableHeight) {
@@ -68,7 +78,23 @@ SDL_BlendMode toSdl(BlendMode mode) {
     return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+void DrawContext::mix(const Affine& m) {
+    for (const double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        mix(v);
+}
+
+void DrawContext::mix(SDL_Texture* tex) {
+    // Textures are told apart by the serial they were made with: a new raster may take a freed one's address.
+    mix(static_cast<std::uint64_t>(
+        reinterpret_cast<std::uintptr_t>(tex ? SDL_GetTextureUserData(tex) : nullptr)));
+}
+
 int DrawContext::use(SDL_Texture* tex, SDL_BlendMode mode) {
+    if (signing) {
+        mix(tex);
+        mix(static_cast<std::uint64_t>(mode));
+        return 0;
+    }
     if ((tex != texture || mode != blend) && !indices.empty()) flush();
     texture = tex;
     blend = mode;
@@ -111,6 +137,14 @@ SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
 
 void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv,
                        SDL_Color color, SDL_BlendMode mode) {
+    if (color.a == 0) return;
+    if (signing) {
+        mix(tex), mix(world), mix(local.xMin), mix(local.yMin), mix(local.xMax), mix(local.yMax);
+        mix(double{uv.x}), mix(double{uv.y}), mix(double{uv.w}), mix(double{uv.h}), mix(color);
+        mix(static_cast<std::uint64_t>(mode));
+        cover(world.apply(local));
+        return;
+    }
     if (preferCopies && tex) {
         if (const auto placement = copyPlacement(world)) {
             flush();
@@ -136,22 +170,48 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
 
 void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
                         SDL_Color color, BlendMode mode) {
+    // Nothing of it would reach a pixel.
+    if (color.a == 0) return;
+    if (signing) {
+        mix(entry.id), mix(world), mix(local.xMin), mix(local.yMin), mix(local.xMax), mix(local.yMax);
+        mix(double{uv.x}), mix(double{uv.y}), mix(double{uv.w}), mix(double{uv.h}), mix(color);
+        mix(static_cast<std::uint64_t>(mode));
+        cover(world.apply(local));
+        return;
+    }
     if (preferCopies && entry.pixels) {
         if (const auto placement = copyPlacement(world)) {
             const int w = static_cast<int>(std::lround(local.width() * placement->sx * scale));
             const int h = static_cast<int>(std::lround(local.height() * placement->sy * scale));
             const SDL_Rect src = sourceRect(uv, entry.width, entry.height);
-            if (SDL_Texture* ready = core->textures->variant(entry, src, w, h, color)) {
+            // The alpha stays the renderer's to apply: folded into the copy it would blend by the renderer's
+            // quicker per-pixel sums, which miss the modulated pixels by up to three levels where layers
+            // meet.
+            SDL_Color tint = color;
+            tint.a = 255;
+            if (const ScaledCopy ready = core->textures->variant(entry, src, w, h, tint); ready.texture) {
                 flush();
-                SDL_SetTextureAlphaMod(ready, color.a);
-                // Copies are shared by every object showing the same piece, whatever its blend.
-                SDL_SetTextureBlendMode(ready, toSdl(mode));
-                copyRotated(renderer, ready, nullptr, world, local, *placement);
+                SDL_SetTextureAlphaMod(ready.texture, color.a);
+                // Copies are shared by every object showing the same piece, whatever its blend. An opaque
+                // copy drawn upright and whole covers what is under it exactly: it needs no blending.
+                const bool plain = ready.opaque && color.a == 255 && mode == BlendMode::Normal &&
+                                   std::fabs(placement->degrees) < 1e-9;
+                SDL_SetTextureBlendMode(ready.texture, plain ? SDL_BLENDMODE_NONE : toSdl(mode));
+                // At the size it is drawn it only needs turning: SDL's smooth rotation would cost more than
+                // the rest of the frame together.
+                if (ready.whole) {
+                    SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
+                    SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
+                }
+                copyRotated(renderer, ready.texture, ready.whole ? &src : nullptr, world, local, *placement);
                 return;
             }
         }
     }
-    quad(entry.texture.get(), world, local, uv, color, toSdl(mode));
+    if (SDL_Texture* whole = core->textures->texture(entry)) {
+        SDL_SetTextureScaleMode(whole, core->config.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        quad(whole, world, local, uv, color, toSdl(mode));
+    }
 }
 
 void DrawContext::flush() {
@@ -201,6 +261,12 @@ Core::~Core() {
 
 bool Core::open() {
     if (config.fps <= 0) config.fps = 60;
+#ifdef __GLIBC__
+    // Decoded images and scaled copies are large blocks that come and go. With glibc's sliding threshold a
+    // freed one raises the bar, later ones come from the heap, and the heap keeps tens of megabytes it no
+    // longer uses; a fixed threshold hands every such block straight back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
     if (TTF_Init() != 0) {
         logLine(std::string("engine: cannot start the font library: ") + TTF_GetError());
         return false;
@@ -257,6 +323,11 @@ bool Core::open() {
                std::string_view(info.name) == "software";
     textures = std::make_unique<TextureCache>(renderer.get(), config.resourceDir, config.documentsDir,
                                               config.antialias, software);
+    int outW = 0, outH = 0;
+    outputSize(outW, outH);
+    textures->setScaledBound(
+        std::max(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4 * kScaledScreens,
+                 kScaledFloorBytes));
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);
@@ -600,22 +671,183 @@ void Core::runTransitions() {
 }
 
 void Core::drawObject(DisplayObject& object, DrawContext& dc, const Affine& world, float alpha) {
+    if (object.kind() == DisplayKind::Group) {
+        object.draw(dc, world, alpha);
+        return;
+    }
+    const std::size_t index = dc.leaf++;
+    if (dc.signing) {
+        dc.digest = 0;
+        dc.box = Bounds::none();
+        object.draw(dc, world, alpha);
+        dc.signs.push_back(dc.digest);
+        dc.boxes.push_back(dc.box);
+        return;
+    }
+    if (dc.cull) {
+        const Bounds& b = (*dc.leafBoxes)[index];
+        if (b.empty() || b.xMax < dc.cull->xMin || b.xMin > dc.cull->xMax || b.yMax < dc.cull->yMin ||
+            b.yMin > dc.cull->yMax)
+            return;
+    }
     object.draw(dc, world, alpha);
+}
+
+void Core::drawTree(DrawContext& dc) {
+    for (Group* root : {stage.get(), overlay.get()})
+        if (root->isVisible) drawObject(*root, dc, root->localTransform(), 1.0f);
+    dc.flush();
+}
+
+namespace {
+
+// Past this many separate areas one pass over their union costs less than a pass for each.
+constexpr std::size_t kMaxAreas = 6;
+
+// The whole points around a content box, one more on each side: filtering and rounding may reach a pixel
+// beyond the box.
+SDL_Rect pointsAround(const Bounds& b) {
+    const int x0 = static_cast<int>(std::floor(b.xMin)) - 1, y0 = static_cast<int>(std::floor(b.yMin)) - 1;
+    const int x1 = static_cast<int>(std::ceil(b.xMax)) + 1, y1 = static_cast<int>(std::ceil(b.yMax)) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> Core::changedAreas(const std::vector<std::uint64_t>& signs,
+                                         const std::vector<Bounds>& boxes) const {
+    std::vector<SDL_Rect> areas;
+    auto add = [&](const Bounds& b) {
+        if (b.empty()) return;
+        SDL_Rect r = pointsAround(b);
+        const SDL_Rect content{0, 0, kContentWidth, kContentHeight};
+        if (!SDL_IntersectRect(&r, &content, &r)) return;
+        // Overlapping areas become one, so that no pixel is drawn over twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it) {
+                if (!SDL_HasIntersection(&*it, &r)) continue;
+                SDL_UnionRect(&*it, &r, &r);
+                areas.erase(it);
+                merged = true;
+                break;
+            }
+        }
+        areas.push_back(r);
+    };
+    const std::size_t n = signs.size(), m = lastSigns.size();
+    if (n == m) {
+        // The same leaves in the same order, most likely: each one that differs marks where it was and is.
+        for (std::size_t i = 0; i < n; ++i)
+            if (signs[i] != lastSigns[i] || boxes[i].xMin != lastBoxes[i].xMin ||
+                boxes[i].yMin != lastBoxes[i].yMin || boxes[i].xMax != lastBoxes[i].xMax ||
+                boxes[i].yMax != lastBoxes[i].yMax) {
+                add(lastBoxes[i]);
+                add(boxes[i]);
+            }
+    } else {
+        // Leaves came or went: everything between the common bottom and the common top may have moved in
+        // the drawing order.
+        std::size_t bottom = 0, top = 0;
+        while (bottom < n && bottom < m && signs[bottom] == lastSigns[bottom])
+            ++bottom;
+        while (top < n - bottom && top < m - bottom && signs[n - 1 - top] == lastSigns[m - 1 - top])
+            ++top;
+        for (std::size_t i = bottom; i < m - top; ++i)
+            add(lastBoxes[i]);
+        for (std::size_t i = bottom; i < n - top; ++i)
+            add(boxes[i]);
+    }
+    if (areas.size() > kMaxAreas) {
+        SDL_Rect all = areas.front();
+        for (const SDL_Rect& r : areas)
+            SDL_UnionRect(&all, &r, &all);
+        areas.assign(1, all);
+    }
+    return areas;
+}
+
+bool Core::renderComposed(const DrawContext& settings) {
+    DrawContext signer;
+    signer.core = this;
+    signer.scale = settings.scale;
+    signer.preferCopies = settings.preferCopies;
+    signer.signing = true;
+    drawTree(signer);
+
+    SDL_Renderer* r = renderer.get();
+    const SDL_Rect rect = contentRect();
+    if (!composed.texture || !SDL_RectEquals(&rect, &composed.rect)) {
+        composed.valid = false;
+        // In the output's own format the copy out is a plain copy of memory, not a conversion per pixel.
+        const Uint32 format = surface ? surface->format->format : SDL_GetWindowPixelFormat(window.get());
+        composed.texture.reset(SDL_CreateTexture(
+            r, format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format,
+            SDL_TEXTUREACCESS_TARGET, rect.w, rect.h));
+        composed.rect = rect;
+        if (!composed.texture) return false;
+    }
+    std::vector<SDL_Rect> areas;
+    if (composed.valid)
+        areas = changedAreas(signer.signs, signer.boxes);
+    else
+        areas.push_back({0, 0, kContentWidth, kContentHeight});
+    lastSigns = std::move(signer.signs);
+    lastBoxes = std::move(signer.boxes);
+
+    if (!areas.empty()) {
+        // Drawn as the content would be: the same scale, from the content's own corner.
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(r, &sx, &sy);
+        composed.valid = false;
+        if (SDL_SetRenderTarget(r, composed.texture.get()) != 0) return false;
+        SDL_RenderSetScale(r, sx, sy);
+        for (const SDL_Rect& area : areas) {
+            SDL_RenderSetClipRect(r, &area);
+            // The area starts from the black the output is cleared to.
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(r, &area);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            DrawContext pass;
+            pass.renderer = r;
+            pass.core = this;
+            pass.scale = settings.scale;
+            pass.preferCopies = settings.preferCopies;
+            pass.leafBoxes = &lastBoxes;
+            pass.cull = Bounds{static_cast<double>(area.x), static_cast<double>(area.y),
+                               static_cast<double>(area.x + area.w), static_cast<double>(area.y + area.h)};
+            drawTree(pass);
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    composed.valid = true;
+    int w = 0, h = 0;
+    outputSize(w, h);
+    // The bands beside a letterboxed content stay black.
+    if (rect.x != 0 || rect.y != 0 || rect.w != w || rect.h != h) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    SDL_SetTextureBlendMode(composed.texture.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, composed.texture.get(), nullptr, nullptr);
+    return true;
 }
 
 void Core::render() {
     SDL_Renderer* r = renderer.get();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     DrawContext dc;
     dc.renderer = r;
     dc.core = this;
     dc.scale = outputScale();
     dc.preferCopies = software;
-    for (Group* root : {stage.get(), overlay.get()})
-        if (root->isVisible) drawObject(*root, dc, root->localTransform(), 1.0f);
-    dc.flush();
+    // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
+    if (software && renderComposed(dc)) return;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    drawTree(dc);
 }
 
 void Core::retire(std::unique_ptr<DisplayObject> subtree) {
@@ -1097,6 +1329,14 @@ int Engine::outputHeight() const {
 
 double Engine::outputScale() const {
     return core_->outputScale();
+}
+
+std::size_t Engine::scaledCopyBytes() const {
+    return core_->textures->scaledBytes();
+}
+
+std::size_t Engine::scaledCopyBound() const {
+    return core_->textures->scaledBound();
 }
 
 std::int64_t Engine::textRasterCount() const {

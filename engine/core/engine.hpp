@@ -184,6 +184,9 @@ class Engine {
 
     // How many times any text was rasterised; it shows the text cache at work.
     std::int64_t textRasterCount() const;
+    // Bytes of pixels held by the images' scaled copies (software drawing), and the most they may hold.
+    std::size_t scaledCopyBytes() const;
+    std::size_t scaledCopyBound() const;
 
   private:
     struct Key {

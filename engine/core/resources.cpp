@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,24 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
         d.error = IMG_GetError();
         return d;
     }
-    if (keepPixels_) d.pixels.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!keepPixels_) return d;
+    if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!d.surface) {
+            d.error = SDL_GetError();
+            return d;
+        }
+    }
+    d.opaque = true;
+    for (int y = 0; y < d.surface->h && d.opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.surface->pixels) +
+                                                          y * d.surface->pitch);
+        for (int x = 0; x < d.surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                d.opaque = false;
+                break;
+            }
+    }
     return d;
 }
 
@@ -43,16 +61,60 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
         return nullptr;
     }
     auto entry = std::make_shared<TextureEntry>();
-    entry->texture = fromSurface(decoded.surface.get());
-    if (!entry->texture) {
-        logLine("image: cannot make a texture of " + path + " (" + SDL_GetError() + ")");
-        return nullptr;
-    }
+    entry->id = nextId_++;
     entry->width = decoded.surface->w;
     entry->height = decoded.surface->h;
-    entry->pixels = std::move(decoded.pixels);
+    if (keepPixels_) {
+        entry->opaque = decoded.opaque;
+        if (!holdPixels(*entry, decoded.surface.get())) entry->pixels = std::move(decoded.surface);
+    } else {
+        entry->texture = fromSurface(decoded.surface.get());
+        if (!entry->texture) {
+            logLine("image: cannot make a texture of " + path + " (" + SDL_GetError() + ")");
+            return nullptr;
+        }
+    }
     entries_.emplace(std::make_pair(static_cast<int>(folder), path), entry);
     return entry;
+}
+
+void TextureCache::forget(const std::string& path, Folder folder) {
+    const auto it = entries_.find(std::make_pair(static_cast<int>(folder), path));
+    if (it == entries_.end()) return;
+    // Its copies can never be asked for again: give their bytes to the images still in use.
+    const std::uint64_t id = it->second->id;
+    for (auto v = variants_.lower_bound(VariantKey{id, {}}); v != variants_.end() && v->first.first == id;)
+        dropVariant(v++);
+    entries_.erase(it);
+}
+
+bool TextureCache::holdPixels(TextureEntry& entry, SDL_Surface* decoded) const {
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
+    if (!texture) return false;
+    void* memory = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
+    // hands out their address. Scaled copies read them there, so the decoded copy can go.
+    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return false;
+    for (int y = 0; y < decoded->h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+            static_cast<std::size_t>(decoded->w) * 4);
+    SDL_UnlockTexture(texture.get());
+    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return false;
+    prepare(texture.get());
+    entry.texture = std::move(texture);
+    entry.pixels = std::move(view);
+    return true;
+}
+
+SDL_Texture* TextureCache::texture(const TextureEntry& entry) const {
+    if (!entry.texture && entry.pixels) entry.texture = fromSurface(entry.pixels.get());
+    return entry.texture.get();
 }
 
 std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, Folder folder) {
@@ -123,67 +185,92 @@ std::size_t TextureCache::textureBytes() const {
         if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
         return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     };
-    std::size_t total = 0;
+    std::size_t total = variantBytes_;
     for (const auto& [key, entry] : entries_) {
-        total += bytes(entry->texture.get());
-        for (const auto& [size, copy] : entry->variants)
-            total += bytes(copy.texture.get());
+        if (entry->texture)
+            total += bytes(entry->texture.get());
+        else if (entry->pixels)
+            total +=
+                static_cast<std::size_t>(entry->pixels->w) * static_cast<std::size_t>(entry->pixels->h) * 4;
     }
     return total;
 }
 
 SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface));
-    if (texture) {
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture.get(), antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
+    if (texture) prepare(texture.get());
     return texture;
 }
 
-SDL_Texture* TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
-                                   SDL_Color tint) {
-    if (!entry.pixels || w <= 0 || h <= 0) return nullptr;
-    const std::array<int, 7> key{src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b};
-    auto& variants = entry.variants;
-    if (auto it = variants.find(key); it != variants.end()) {
-        it->second.lastUse = ++uses_;
-        return it->second.texture.get();
+void TextureCache::prepare(SDL_Texture* texture) const {
+    // A serial of its own, so that what a frame drew can be told from what the last one drew.
+    SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(++textureSerial_)));
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, antialias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+void TextureCache::dropVariant(std::map<VariantKey, Variant>::iterator it) {
+    variantBytes_ -= it->second.bytes;
+    lru_.erase(it->second.use);
+    variants_.erase(it);
+}
+
+void TextureCache::setScaledBound(std::size_t bytes) {
+    variantBound_ = bytes;
+    while (variantBytes_ > variantBound_ && !lru_.empty())
+        dropVariant(variants_.find(lru_.back()));
+}
+
+ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                 SDL_Color tint) {
+    if (!entry.pixels || w <= 0 || h <= 0) return {};
+    // At its own size and untinted a copy would duplicate the image: its own texture serves.
+    if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true};
     }
-    // Enough for every frame of a few sprite sheets in a few tints; a scale animation churns through sizes.
-    constexpr std::size_t kMaxVariants = 48;
-    if (variants.size() >= kMaxVariants) {
-        auto oldest = std::min_element(variants.begin(), variants.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
-        variants.erase(oldest);
+    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
+    if (auto it = variants_.find(key); it != variants_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.use);
+        return {it->second.texture.get(), it->second.opaque};
     }
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes > variantBound_) return {};
+    while (variantBytes_ + bytes > variantBound_ && !lru_.empty())
+        dropVariant(variants_.find(lru_.back()));
+
     SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled) return nullptr;
+    if (!scaled) return {};
     SDL_Rect from = src;
     SDL_SetSurfaceBlendMode(entry.pixels.get(), SDL_BLENDMODE_NONE);
     const int stretched = antialias_ ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
                                      : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
-    if (stretched != 0) return nullptr;
-    if (tint.r != 255 || tint.g != 255 || tint.b != 255) {
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
-            for (int x = 0; x < w; ++x) {
-                const Uint32 p = row[x];
-                const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
-                             b = (p & 0xFF) * tint.b / 255;
-                row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
-            }
+    if (stretched != 0) return {};
+    bool opaque = true;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = row[x];
+            opaque = opaque && (p >> 24) == 0xFF;
+            if (!tinted) continue;
+            const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
+                         b = (p & 0xFF) * tint.b / 255;
+            row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
         }
     }
-    TextureEntry::Variant v;
+    Variant v;
     v.texture = fromSurface(scaled.get());
-    v.lastUse = ++uses_;
-    if (!v.texture) return nullptr;
+    if (!v.texture) return {};
     // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
     // cost more than the rest of the frame together.
     SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
-    return variants.emplace(key, std::move(v)).first->second.texture.get();
+    v.bytes = bytes;
+    v.opaque = opaque;
+    lru_.push_front(key);
+    v.use = lru_.begin();
+    variantBytes_ += bytes;
+    auto& placed = variants_.emplace(key, std::move(v)).first->second;
+    return {placed.texture.get(), placed.opaque};
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

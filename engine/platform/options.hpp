@@ -20,6 +20,7 @@ struct PlatformOptions {
     int probePort = 0;                // 0: the default for the mode
     std::string serverUrl;            // the maker's web server; empty: the default for the mode
     int windowScale = 0;              // windowed: the window is 320x480 times this; 0: as large as fits
+    int headlessScale = 1;            // headless: the off-screen output is 320x480 times this
     unsigned seed = 0;                // 0: seeded from the clock (headless: a fixed seed)
 };
 

@@ -68,6 +68,10 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     EngineConfig config;
     config.headless = options.headless;
     config.windowScale = options.windowScale;
+    if (options.headless && options.headlessScale > 1) {
+        config.outputWidth = kContentWidth * options.headlessScale;
+        config.outputHeight = kContentHeight * options.headlessScale;
+    }
     config.resourceDir = findResourceDir(options.resources);
     config.documentsDir = options.documents.empty() ? defaultDocumentsDir() : options.documents;
     config.deviceModel = options.deviceModel.empty() ? desktopModel() : options.deviceModel;

@@ -37,6 +37,9 @@ class FakePort final : public SoundPort {
         }
         return handles;
     }
+    engine::ClipHandle loadClipInBackground(const std::string& path) override {
+        return loadClips(std::span<const std::string>(&path, 1)).front();
+    }
     void reserveChannels(int n) override {
         reserveRequests.push_back(n);
         if (n > reserved) reserved = n;

@@ -14,6 +14,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
+#include "support/touches.hpp"
 
 namespace wf {
 
@@ -46,14 +47,7 @@ class LevelSceneTest : public ::testing::Test {
         engine().injectKey(name, "up");
         engine().runFrame();
     }
-    void swipe(double x1, double y1, double x2, double y2) {
-        engine().injectTouch(engine::TouchPhase::Began, x1, y1);
-        engine().runFrame();
-        engine().injectTouch(engine::TouchPhase::Moved, x2, y2);
-        engine().runFrame();
-        engine().injectTouch(engine::TouchPhase::Ended, x2, y2);
-        engine().runFrame();
-    }
+    void swipe(double x1, double y1, double x2, double y2) { testing::swipe(engine(), x1, y1, x2, y2); }
     void tapAt(double x, double y) { swipe(x, y, x, y); }
     // Where a cell's piece is on screen.
     engine::Point at(int cell) { return board().pieceAt(cell)->localToContent(); }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,14 +71,52 @@ struct DrawContext {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
+    // Leaves (the objects that are not groups) are numbered in drawing order. A signing pass draws nothing:
+    // each leaf leaves in `signs` a digest of every call it would make and in `boxes` the content area those
+    // calls cover, so that two frames can be told apart without comparing pixels.
+    std::size_t leaf = 0;
+    bool signing = false;
+    std::uint64_t digest = 0;
+    Bounds box = Bounds::none();
+    std::vector<std::uint64_t> signs;
+    std::vector<Bounds> boxes;
+    void cover(const Bounds& b) { box = box.united(b); }
+    // A draw pass with `cull` set draws only the leaves whose box (from the signing pass) meets it.
+    const std::vector<Bounds>* leafBoxes = nullptr;
+    std::optional<Bounds> cull;
+    void mix(std::uint64_t v) {
+        std::uint64_t z = (digest ^ v) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        digest = z ^ (z >> 31);
+    }
+    void mix(double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
+    void mix(const Affine& m);
+    void mix(SDL_Color c) { mix(std::uint64_t{c.r} << 24 | std::uint64_t{c.g} << 16 | c.b << 8 | c.a); }
+    void mix(SDL_Texture* tex);
+
     // Starts triangles with a texture (or none) and a blend mode; returns the index the next vertex will
     // get.
     int use(SDL_Texture* tex, SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
     void vertex(Point content, SDL_Color color, SDL_FPoint uv = {0, 0}) {
+        if (signing) {
+            mix(content.x), mix(content.y), mix(color), mix(double{uv.x}), mix(double{uv.y});
+            cover(Bounds{content.x, content.y, content.x, content.y});
+            return;
+        }
         vertices.push_back(
             SDL_Vertex{{static_cast<float>(content.x), static_cast<float>(content.y)}, color, uv});
     }
     void triangle(int a, int b, int c) {
+        if (signing) {
+            mix(static_cast<std::uint64_t>(a) << 42 ^ static_cast<std::uint64_t>(b) << 21 ^
+                static_cast<std::uint64_t>(c));
+            return;
+        }
         indices.push_back(a);
         indices.push_back(b);
         indices.push_back(c);
@@ -145,6 +184,18 @@ class Core {
     DisplayHandle focus;
     double touchStartX = 0, touchStartY = 0;
 
+    // Software drawing keeps the last frame's content: a frame redraws only the areas where a leaf differs
+    // from the last frame's (in what it draws or where), every leaf clipped to them, and copies the whole in
+    // one opaque pass. What stays the same, however deep in the tree, costs nothing to draw again.
+    struct Composed {
+        SdlPtr<SDL_Texture> texture;
+        SDL_Rect rect{};     // the content rectangle it was made for
+        bool valid = false;  // holds the last frame
+    };
+    Composed composed;
+    std::vector<std::uint64_t> lastSigns;
+    std::vector<Bounds> lastBoxes;
+
     // The tree. Removed subtrees wait in the graveyard until the end of the frame.
     std::unique_ptr<Group> stage, overlay;
     std::vector<std::unique_ptr<DisplayObject>> graveyard;
@@ -168,6 +219,14 @@ class Core {
     void runTimers();
     void runTransitions();
     void render();
+    // One pass over both roots with `dc`'s settings, flushed at the end.
+    void drawTree(DrawContext& dc);
+    // Software drawing: brings the kept frame up to date (see Composed) and copies it to the output; false
+    // when it cannot, and the frame is to be drawn whole.
+    bool renderComposed(const DrawContext& settings);
+    // The content areas (in points) where this frame's leaves differ from the last frame's.
+    std::vector<SDL_Rect> changedAreas(const std::vector<std::uint64_t>& signs,
+                                       const std::vector<Bounds>& boxes) const;
 
     void retire(std::unique_ptr<DisplayObject> subtree);
     void cancelOrphanedTransitions();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,16 +31,22 @@ template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 struct TextureEntry {
-    SdlPtr<SDL_Texture> texture;
+    std::uint64_t id = 0;  // unique for the cache's life, so copies of a forgotten image are never reused
     int width = 0, height = 0;  // pixels
-    // Software rendering only: the decoded pixels, and copies of parts of them already scaled to the size
-    // they are drawn at and multiplied by a tint, so that a frame only rotates and blends.
+    // Software rendering keeps the decoded pixels: frames draw copies of parts of them already scaled to the
+    // size they are drawn at and multiplied by a tint, so that a frame only rotates and blends, and draw the
+    // image's own texture where it is shown at its own size. `pixels` is a view of that texture's pixels,
+    // the image's one full copy. Other renderers have only the texture.
     SdlPtr<SDL_Surface> pixels;
-    struct Variant {
-        SdlPtr<SDL_Texture> texture;
-        std::uint64_t lastUse = 0;
-    };
-    mutable std::map<std::array<int, 7>, Variant> variants;
+    mutable SdlPtr<SDL_Texture> texture;
+    bool opaque = false;  // every pixel has alpha 255
+};
+
+// A scaled copy made for one draw: its texture, and whether every pixel of it is opaque.
+struct ScaledCopy {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    bool whole = false;  // the image's own texture: draw the part asked for from it
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -61,23 +68,35 @@ class TextureCache {
     // not be read.
     bool preload(std::span<const std::string> paths, Folder folder);
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
-    void forget(const std::string& path, Folder folder) {
-        entries_.erase(std::make_pair(static_cast<int>(folder), path));
-    }
-    // Bytes held by the cached image textures and their scaled copies, at four bytes a pixel.
+    void forget(const std::string& path, Folder folder);
+    // Bytes held by the cached images (their one pixel copy each) and their scaled copies, at four bytes a
+    // pixel.
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
-    // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`, made on first use;
-    // nothing when the entry kept no pixels. The least recently used copies are dropped past a limit.
-    SDL_Texture* variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // The texture of a whole image, made from its pixels on first use where the cache keeps pixels; nothing
+    // when it cannot be made.
+    SDL_Texture* texture(const TextureEntry& entry) const;
+    // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
+    // first use; nothing when the entry kept no pixels or the copy alone would pass the bound. The least
+    // recently used copies are dropped so that all of them together never hold more than the bound in bytes.
+    ScaledCopy variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // Bytes of pixels held by scaled copies, and the most they may hold.
+    std::size_t scaledBytes() const { return variantBytes_; }
+    std::size_t scaledBound() const { return variantBound_; }
+    void setScaledBound(std::size_t bytes);
 
   private:
     // A file read into memory; only pixel work, so it may run on any thread.
     struct Decoded {
-        SdlPtr<SDL_Surface> surface, pixels;  // pixels: the ARGB copy kept for software drawing
-        std::string error;                    // why there is no surface
+        SdlPtr<SDL_Surface> surface;  // ARGB8888 when the cache keeps pixels
+        bool opaque = false;          // kept pixels only: every one has alpha 255
+        std::string error;            // why there is no surface
     };
+    // The texture of a kept image, holding the one copy of its pixels, and `entry.pixels` made a view of
+    // them; false when no such texture could be made.
+    bool holdPixels(TextureEntry& entry, SDL_Surface* decoded) const;
+    void prepare(SDL_Texture* texture) const;
     Decoded decode(const std::filesystem::path& file) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
     // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.
@@ -86,8 +105,22 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::filesystem::path resources_, documents_;
     bool antialias_, keepPixels_;
-    std::uint64_t uses_ = 0;
+    std::uint64_t nextId_ = 1;
+    mutable std::uint64_t textureSerial_ = 0;
     std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
+
+    // Scaled copies by image id and (source rectangle, size, tint), most recently used first in `lru_`.
+    using VariantKey = std::pair<std::uint64_t, std::array<int, 7>>;
+    struct Variant {
+        SdlPtr<SDL_Texture> texture;
+        std::size_t bytes = 0;
+        bool opaque = false;
+        std::list<VariantKey>::iterator use;
+    };
+    std::map<VariantKey, Variant> variants_;
+    std::list<VariantKey> lru_;
+    std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
+    void dropVariant(std::map<VariantKey, Variant>::iterator it);
 };
 
 // Face names to TrueType files (fonts/faces.json in the resources), and open fonts by (file, pixel size).

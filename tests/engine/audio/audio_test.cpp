@@ -523,6 +523,31 @@ TEST_F(LoopbackTest, ManyClipsLoadOnWorkersInTheCallersOrder) {
     }
 }
 
+// The handle of a background load is good at once: a play asked for before any frame could upload the clip
+// waits for its decode and sounds from that moment, for its whole length; a file that cannot be decoded logs
+// its one line and its plays fail with their notice, as an empty handle's do.
+TEST_F(LoopbackTest, AClipLoadedInTheBackgroundPlaysWhenAskedForEvenBeforeItIsDecoded) {
+    soundkit::writeTone(path("long.mp3"), {.hz = 700, .ms = 400});
+    LogCapture log;
+    const ClipHandle missing = audio().loadClipInBackground(path("none.mp3"));
+    const ClipHandle clip = audio().loadClipInBackground(path("long.mp3"));
+    ASSERT_TRUE(clip);
+    EXPECT_NE(clip, missing);
+    const double started = now();
+    EXPECT_EQ(audio().play(clip, {.channel = 5}).channel, 5);
+    EXPECT_NEAR(audio().clipDurationMs(clip), 400, 0.05);
+    Notices& failed = notices();
+    EXPECT_EQ(audio().play(missing, {.channel = 6, .onComplete = failed.callback()}).channel, 0);
+    EXPECT_EQ(log.count(path("none.mp3")), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    runUntil(600);
+    ASSERT_EQ(failed.seen.size(), 1u);
+    EXPECT_FALSE(failed.seen[0].completed);
+    const soundkit::Mix out = mix();
+    EXPECT_NEAR(out.frequency(started + 20, started + 380), 700, 14);
+    EXPECT_LT(out.rms(started + 420, 600), 1e-3) << "it plays once, for its own length";
+}
+
 TEST_F(LoopbackTest, AChannelOutsideTheTableIsAProgrammingError) {
     EXPECT_THROW(audio().play(ClipHandle{}, {.channel = Audio::kChannelCount + 1}), std::out_of_range);
     EXPECT_THROW(audio().play(ClipHandle{}, {.channel = -1}), std::out_of_range);

@@ -201,19 +201,86 @@ TEST(Blending, SpritesBlendTheirFrameTheSameWay) {
     wftest::writePng(dir.res() / "sheet.png", 32, 16,
                      [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF808080u; });
     auto e = headless(dir);
-    for (const auto& p : kPlacements) {
-        for (const auto& c : kBlendCases) {
-            SCOPED_TRACE(testing::Message()
-                         << p.what << " at alpha " << c.alpha << " over " << c.background.r);
-            const auto [add, normal] = drawPair(*e, p, c, [](engine::Group& g) -> engine::Sprite& {
-                auto s = g.newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(2, 1, 100));
-                s->setSize(40, 40);
-                return *s;
-            });
-            EXPECT_TRUE(near(add, c.add, 4));
-            EXPECT_TRUE(near(normal, c.normal, 4));
+    // Scaled, and at the frame's own size, where the sheet itself is drawn from.
+    for (const double size : {40.0, 16.0}) {
+        for (const auto& p : kPlacements) {
+            for (const auto& c : kBlendCases) {
+                SCOPED_TRACE(testing::Message() << p.what << " at alpha " << c.alpha << " over "
+                                                << c.background.r << ", " << size << " points");
+                const auto [add, normal] = drawPair(*e, p, c, [size](engine::Group& g) -> engine::Sprite& {
+                    auto s = g.newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(2, 1, 100));
+                    s->setSize(size, size);
+                    return *s;
+                });
+                EXPECT_TRUE(near(add, c.add, 4));
+                EXPECT_TRUE(near(normal, c.normal, 4));
+            }
+        }
+    }
+}
+
+// At its own size a frame is drawn straight from the sheet: only that frame's part of it, edge to edge.
+TEST(Sprites, AFrameAtItsOwnSizeShowsOnlyThatFrame) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sheet.png", 32, 16,
+                     [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF0000FFu; });
+    auto e = headless(dir);
+    for (const int frame : {1, 2}) {
+        SCOPED_TRACE(frame);
+        e->stage().removeAll();
+        auto s = e->stage().newSprite(wftest::sheet("sheet.png", 16, 16), wftest::sequence(1, 2, 100));
+        s->setSize(16, 16);
+        s->setFrame(frame);
+        s->x = 100;
+        s->y = 100;
+        const auto pixels = e->captureContent();
+        const Rgba8 want = frame == 1 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255};
+        for (const int x : {93, 100, 107}) {
+            EXPECT_TRUE(near(pixels.at(x, 100), want, 2)) << "at x " << x;
         }
     }
 }
 
 }  // namespace
+
+// Every picture the game ships, drawn at 2x at nine, seven and five tenths of its own pixels, one after
+// another: the scaled copies made for them all come to several times the bound, and the bytes held stay
+// within it after every frame.
+TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
+    ScratchDir dir;
+    engine::EngineConfig config;
+    config.headless = true;
+    config.outputWidth = 2 * engine::kContentWidth;
+    config.outputHeight = 2 * engine::kContentHeight;
+    config.resourceDir = WF_ASSETS_DIR;
+    config.documentsDir = dir.docs();
+    auto e = engine::Engine::create(config);
+    ASSERT_TRUE(e);
+    const std::size_t bound = e->scaledCopyBound();
+    ASSERT_GT(bound, 0u);
+    std::size_t asked = 0, highest = 0;
+    int images = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(WF_ASSETS_DIR)) {
+        const std::string ext = file.path().extension().string();
+        if (ext != ".png" && ext != ".jpg") continue;
+        const std::string path = std::filesystem::relative(file.path(), WF_ASSETS_DIR).string();
+        const auto size = e->imagePixelSize(path);
+        ASSERT_TRUE(size) << path;
+        ++images;
+        for (const int tenths : {9, 7, 5}) {
+            // Points at 2x: half the pixels would be the image at its own resolution.
+            const int w = std::max(1, size->first * tenths / 20), h = std::max(1, size->second * tenths / 20);
+            auto image = e->stage().newImage(path, w, h);
+            image->x = engine::kContentWidth / 2.0;
+            image->y = engine::kContentHeight / 2.0;
+            e->render();
+            asked += static_cast<std::size_t>(w * 2) * static_cast<std::size_t>(h * 2) * 4;
+            highest = std::max(highest, e->scaledCopyBytes());
+            EXPECT_LE(e->scaledCopyBytes(), bound) << path << " at " << tenths << " tenths";
+            image->removeSelf();
+        }
+    }
+    EXPECT_GT(images, 100);
+    EXPECT_GT(asked, 2 * bound) << "the images never filled the bound";
+    EXPECT_GT(highest, bound / 2);
+}
