@@ -122,4 +122,19 @@ class Driver {
     FILE* from_ = nullptr;
 };
 
+// From the start-up through Play and MEDIUM to a level on the chooser's first page, then its objective
+// panel's play button: the level is in play when this returns.
+inline void openMediumLevel(Driver& game, int level) {
+    game.send("advance 6100");
+    game.send("touch 160 315");  // Play
+    game.send("advance 1100");
+    game.send("touch 160 195");  // MEDIUM
+    game.send("advance 700");
+    const int k = level - 1;  // five tiles to a row, 55 points apart
+    game.send("touch " + std::to_string(49 + 55 * (k % 5)) + " " + std::to_string(103 + 55 * (k / 5)));
+    game.send("advance 700");
+    game.send("touch 160 447");  // the objective panel's play button
+    game.send("advance 1700");
+}
+
 }  // namespace wf::e2e

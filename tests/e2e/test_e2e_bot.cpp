@@ -35,15 +35,7 @@ TEST(BotThroughTheBinary, WinsLevelThreeOfTheMediumMode) {
     TempDir documents;
     writeProgress(documents.path(), 3);
     Driver game(documents.path());
-    game.send("advance 6100");
-    game.send("touch 160 315");  // Play
-    game.send("advance 1100");
-    game.send("touch 160 195");  // MEDIUM
-    game.send("advance 700");
-    game.send("touch 159 103");  // level 3
-    game.send("advance 700");
-    game.send("touch 160 447");  // the objective panel's play button
-    game.send("advance 1700");
+    openMediumLevel(game, 3);
     Json level = game.state()["level"];
     ASSERT_TRUE(level.is_object());
     ASSERT_EQ(level["levelid"], 3);

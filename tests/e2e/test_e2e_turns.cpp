@@ -82,15 +82,7 @@ class Turns : public ::testing::Test {
 
     // From the start-up to level 1 of the medium mode in play.
     void openLevelOne() {
-        game_.send("advance 6100");
-        game_.send("touch 160 315");  // Play
-        game_.send("advance 1100");
-        game_.send("touch 160 195");  // MEDIUM
-        game_.send("advance 700");
-        game_.send("touch 49 103");  // level 1
-        game_.send("advance 700");
-        game_.send("touch 160 447");  // the objective panel's play button
-        game_.send("advance 1700");
+        openMediumLevel(game_, 1);
         ASSERT_EQ(game_.state()["level"]["status"], "playing");
     }
     // Sends the swap as a finger would make it, from the first cell's piece towards the second.
