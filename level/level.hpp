@@ -289,6 +289,9 @@ class level {
     void tickbomb(engine::Handle<engine::Group> piece);
     void blowbomb(engine::Handle<engine::Group> piece);
     engine::Handle<engine::Group> freshcandy(int cell);
+    // Puts what an opened flask or a spent dynamite leaves ("LOCK", "WORM", "CRATE", "PIE", "BOMB", "EGG")
+    // into its cell, in place of `piece`, with the goal counts it brings.
+    void placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item);
     void placepest();
     void makepest(int cell, int hits, int seconds, bool landed);
     void updatePestDisplay(engine::Handle<engine::Group> piece);

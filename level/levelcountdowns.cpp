@@ -203,19 +203,8 @@ void level::blowbomb(engine::Handle<engine::Group> piece) {
                     }));
     game_.get<keysound>().wrapper();
 
-    if (item == "LOCK") {
-        removecandy(piece, "wasmystery");
-        freshcandy(cell);
-        placenet(cell);
-        ++currentlevel_.netnumber;
-    } else if (item == "WORM") {
-        placebat(cell, status_.wormmax);
-        ++status_.wormnumber;
-    } else if (item == "CRATE") {
-        placecrate(cell);
-    } else {
-        placepie(cell);
-    }
+    // A dynamite that draws another dynamite leaves a pie instead.
+    placeitem(cell, piece, item == "BOMB" ? "PIE" : item);
     cancelhint();
     setswipeflags();
     starthint();

@@ -435,6 +435,31 @@ void level::hitobstacle(int cell) {
     }
 }
 
+void level::placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item) {
+    // A net or a dynamite sits on a plain candy of the cell's kind (any kind when a clear emptied the cell).
+    auto plaincandy = [this, cell, piece] {
+        removecandy(piece, "wasmystery");
+        freshcandy(cell);
+    };
+    if (item == "LOCK") {
+        plaincandy();
+        placenet(cell);
+        ++currentlevel_.netnumber;
+    } else if (item == "WORM") {
+        placebat(cell, status_.wormmax);
+        ++status_.wormnumber;
+    } else if (item == "CRATE") {
+        placecrate(cell);
+    } else if (item == "PIE") {
+        placepie(cell);
+    } else if (item == "BOMB") {
+        plaincandy();
+        placebomb(cell, true);
+    } else if (item == "EGG") {
+        placeegg(cell);
+    }
+}
+
 void level::openmystery(int cell, const std::string& mark) {
     auto piece = pieceAt(cell);
     PieceFields& p = piecefields(*piece);
@@ -454,30 +479,7 @@ void level::openmystery(int cell, const std::string& mark) {
     else
         sound.obstacle();
     status_.scorebuffer += 50;
-    // A plain candy of the cell's kind (any kind when a clear emptied the cell) under the new obstacle.
-    auto plaincandy = [this, cell, piece] {
-        removecandy(piece, "wasmystery");
-        auto fresh = makecandy(cell, cellX(cell), cellY(cell), 0, specials::none, true);
-        setpiece(cell, fresh);
-        piecefields(*fresh).index = cell;
-    };
-    if (item == "LOCK") {
-        plaincandy();
-        placenet(cell);
-        ++currentlevel_.netnumber;
-    } else if (item == "WORM") {
-        placebat(cell, status_.wormmax);
-        ++status_.wormnumber;
-    } else if (item == "CRATE") {
-        placecrate(cell);
-    } else if (item == "PIE") {
-        placepie(cell);
-    } else if (item == "BOMB") {
-        plaincandy();
-        placebomb(cell, true);
-    } else if (item == "EGG") {
-        placeegg(cell);
-    }
+    placeitem(cell, piece, item);
     auto opened = pieceAt(cell);
     if (!opened) return;
     PieceFields& o = piecefields(*opened);
