@@ -11,6 +11,7 @@
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
+#include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "level/boardpiece.hpp"
 #include "level/level.hpp"
@@ -99,32 +100,32 @@ void level::keyturnstep(engine::Handle<engine::Group> keyhole, int stage, Animat
         params.onCancel = [this, hold](engine::DisplayHandle) { giveback(hold); };
     };
     if (stage == 1) {
-        engine::TransitionParams turn = engine::TransitionParams{.time = 250};
+        engine::TransitionParams turn = to(250);
         turn.rotation = -20;
         run(k.keyhole, turn);
-        engine::TransitionParams grow = engine::TransitionParams{.time = 250};
+        engine::TransitionParams grow = to(250);
         grow.xScale = grow.yScale = 2;
         run(keyhole, grow);
-        engine::TransitionParams key = engine::TransitionParams{.time = 250};
+        engine::TransitionParams key = to(250);
         key.xScale = key.yScale = 2;
         next(key);
         run(k.key, key);
     } else if (stage == 2) {
-        engine::TransitionParams turn = engine::TransitionParams{.time = 250};
+        engine::TransitionParams turn = to(250);
         turn.rotation = 20;
         run(k.keyhole, turn);
-        engine::TransitionParams key = engine::TransitionParams{.time = 100};
+        engine::TransitionParams key = to(100);
         key.xScale = key.yScale = 1.5;
         next(key);
         run(k.key, key);
     } else if (stage == 3) {
-        engine::TransitionParams turn = engine::TransitionParams{.time = 250};
+        engine::TransitionParams turn = to(250);
         turn.rotation = -20;
         run(k.keyhole, turn);
-        engine::TransitionParams shrink = engine::TransitionParams{.time = 250};
+        engine::TransitionParams shrink = to(250);
         shrink.xScale = shrink.yScale = 1;
         run(keyhole, shrink);
-        engine::TransitionParams key = engine::TransitionParams{.time = 250};
+        engine::TransitionParams key = to(250);
         key.rotation = 360;
         key.xScale = key.yScale = 1;
         next(key);
@@ -159,7 +160,7 @@ void level::openkeyhole(engine::Handle<engine::Group> keyhole) {
     if (k.frame) {
         k.frame->isVisible = true;
         k.frame->xScale = k.frame->yScale = 5;
-        engine::TransitionParams settle = engine::TransitionParams{.time = 500};
+        engine::TransitionParams settle = to(500);
         settle.rotation = 720;
         settle.xScale = settle.yScale = 1;
         const std::uint64_t gen = generation_;
