@@ -1159,6 +1159,15 @@ void Engine::injectTouch(TouchPhase phase, double x, double y) {
     core_->input.emplace_back(detail::Core::TouchInput{phase, x, y});
 }
 
+void Engine::swipe(double x1, double y1, double x2, double y2) {
+    injectTouch(TouchPhase::Began, x1, y1);
+    runFrame();
+    injectTouch(TouchPhase::Moved, x2, y2);
+    runFrame();
+    injectTouch(TouchPhase::Ended, x2, y2);
+    runFrame();
+}
+
 void Engine::injectKey(const std::string& name, const std::string& phase) {
     core_->input.emplace_back(KeyEvent{name, phase});
 }

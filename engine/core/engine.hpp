@@ -151,6 +151,9 @@ class Engine {
     // Routes a touch as a finger would give it, at content coordinates; delivered in the next frame's input
     // step.
     void injectTouch(TouchPhase phase, double x, double y);
+    // A whole finger stroke: pressed at (x1, y1), moved to (x2, y2) and released there, one frame apart each
+    // (three frames run). A tap is a stroke that does not move.
+    void swipe(double x1, double y1, double x2, double y2);
     // Queues a key ("back", "menu", "down", ...) with phase "down" or "up" for the next frame's input step.
     void injectKey(const std::string& name, const std::string& phase);
     // Key listeners are called newest first until one returns true.

@@ -71,12 +71,7 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
     }
     if (command == "swipe") {
         if (!numbers(words, 4, n)) return failure("usage: swipe X1 Y1 X2 Y2");
-        engine.injectTouch(TouchPhase::Began, n[0], n[1]);
-        engine.runFrame();
-        engine.injectTouch(TouchPhase::Moved, n[2], n[3]);
-        engine.runFrame();
-        engine.injectTouch(TouchPhase::Ended, n[2], n[3]);
-        engine.runFrame();
+        engine.swipe(n[0], n[1], n[2], n[3]);
         return done();
     }
     if (command == "key") {

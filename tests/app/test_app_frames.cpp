@@ -17,7 +17,6 @@
 #include "level/hintsearch.hpp"
 #include "level/level.hpp"
 #include "support/game_fixture.hpp"
-#include "support/touches.hpp"
 
 namespace wf {
 namespace {
@@ -69,7 +68,7 @@ class FramesTest : public testing::GameTest {
 
     level& board() { return game().get<level>(); }
     void tap(double x, double y) { swipe(x, y, x, y); }
-    void swipe(double x1, double y1, double x2, double y2) { testing::swipe(engine(), x1, y1, x2, y2); }
+    void swipe(double x1, double y1, double x2, double y2) { engine().swipe(x1, y1, x2, y2); }
 
     // The board's own hint as a swap: the moved piece and the neighbour it trades places with, the one
     // that lines it up with the cells it joins (or the special partner itself).

@@ -14,7 +14,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
-#include "support/touches.hpp"
 
 namespace wf {
 
@@ -47,7 +46,7 @@ class LevelSceneTest : public ::testing::Test {
         engine().injectKey(name, "up");
         engine().runFrame();
     }
-    void swipe(double x1, double y1, double x2, double y2) { testing::swipe(engine(), x1, y1, x2, y2); }
+    void swipe(double x1, double y1, double x2, double y2) { engine().swipe(x1, y1, x2, y2); }
     void tapAt(double x, double y) { swipe(x, y, x, y); }
     // Where a cell's piece is on screen.
     engine::Point at(int cell) { return board().pieceAt(cell)->localToContent(); }

@@ -336,14 +336,7 @@ class Player {
         return board_.getlevelstatus().swapping || now->cell != before->cell ||
                now->partner != before->partner;
     }
-    void swipe(double x1, double y1, double x2, double y2) {
-        engine_.injectTouch(engine::TouchPhase::Began, x1, y1);
-        engine_.runFrame();
-        engine_.injectTouch(engine::TouchPhase::Moved, x2, y2);
-        engine_.runFrame();
-        engine_.injectTouch(engine::TouchPhase::Ended, x2, y2);
-        engine_.runFrame();
-    }
+    void swipe(double x1, double y1, double x2, double y2) { engine_.swipe(x1, y1, x2, y2); }
 
     Game& game_;
     engine::Engine& engine_;
