@@ -179,7 +179,7 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
         cover(world.apply(local));
         return;
     }
-    if (preferCopies && entry.pixels) {
+    if (preferCopies && entry.decodesOnDemand()) {
         if (const auto placement = copyPlacement(world)) {
             const int w = static_cast<int>(std::lround(local.width() * placement->sx * scale));
             const int h = static_cast<int>(std::lround(local.height() * placement->sy * scale));
@@ -842,12 +842,18 @@ void Core::render() {
     dc.core = this;
     dc.scale = outputScale();
     dc.preferCopies = software;
+    // The frame's draws are over: pictures it did not use give their pixels back. One that could not be
+    // decoded drew nothing, so the next frame draws everything again and it shows as soon as it can.
+    const auto endFrame = [this] {
+        if (textures->endFrame()) composed.valid = false;
+    };
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
-    if (software && renderComposed(dc)) return;
+    if (software && renderComposed(dc)) return endFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawTree(dc);
+    endFrame();
 }
 
 void Core::retire(std::unique_ptr<DisplayObject> subtree) {
@@ -1346,6 +1352,22 @@ std::size_t Engine::scaledCopyBytes() const {
 
 std::size_t Engine::scaledCopyBound() const {
     return core_->textures->scaledBound();
+}
+
+std::size_t Engine::imagePixelBytes() const {
+    return core_->textures->pixelBytes();
+}
+
+std::size_t Engine::idleImagePixelBytes() const {
+    return core_->textures->idlePixelBytes();
+}
+
+std::size_t Engine::idleImagePixelBound() const {
+    return core_->textures->idlePixelBound();
+}
+
+std::int64_t Engine::imageDecodeCount() const {
+    return core_->textures->decodeCount();
 }
 
 std::int64_t Engine::textRasterCount() const {

@@ -131,7 +131,8 @@ class Engine {
     int fps() const;
     double framePeriodMs() const;
     int maxTextureSize() const;
-    // Bytes of texture memory the cached images take.
+    // Bytes of memory the cached images take: their textures, or (software drawing) their files kept in
+    // memory, the pixels decoded from them at the moment and their scaled copies.
     std::size_t textureMemoryBytes() const;
 
     // ---- Transitions
@@ -190,6 +191,13 @@ class Engine {
     // Bytes of pixels held by the images' scaled copies (software drawing), and the most they may hold.
     std::size_t scaledCopyBytes() const;
     std::size_t scaledCopyBound() const;
+    // Software drawing decodes an image's pixels from its file in memory while draws use them: the bytes of
+    // pixels held, those of them the last drawn frame left idle, the most idle ones may hold once a frame is
+    // drawn, and how many times pixels were decoded (at load and again on demand).
+    std::size_t imagePixelBytes() const;
+    std::size_t idleImagePixelBytes() const;
+    std::size_t idleImagePixelBound() const;
+    std::int64_t imageDecodeCount() const;
 
   private:
     struct Key {

@@ -5,6 +5,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,21 +29,62 @@ std::filesystem::path TextureCache::fileOf(const std::string& path, Folder folde
     return (folder == Folder::Documents ? documents_ : resources_) / path;
 }
 
+namespace {
+// The decoder's hint, taken from the name as the image library's own file loader takes it.
+std::string typeOf(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+}  // namespace
+
+SdlPtr<SDL_Surface> TextureCache::decodeBytes(const std::vector<std::uint8_t>& file,
+                                              const std::string& type) const {
+    if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        SDL_SetError("the file is too large");
+        return nullptr;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    if (!in) return nullptr;
+    SdlPtr<SDL_Surface> surface(IMG_LoadTyped_RW(in, 1, type.empty() ? nullptr : type.c_str()));
+    if (!surface || !keepPixels_ || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    return SdlPtr<SDL_Surface>(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
 TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) const {
     Decoded d;
-    d.surface.reset(IMG_Load(file.c_str()));
+    // SDL keeps the error per thread: read it here, before a worker goes on to the next file.
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (!in) {
+        d.error = SDL_GetError();
+        return d;
+    }
+    const Sint64 size = SDL_RWsize(in);
+    if (size < 0)
+        d.error = SDL_GetError();
+    else if (size == 0)
+        d.error = "the file is empty";
+    else if (size > std::numeric_limits<int>::max())
+        // Also what a folder reports on some file systems: never taken for a length to read.
+        d.error = "the file is too large";
+    else {
+        d.file.resize(static_cast<std::size_t>(size));
+        if (SDL_RWread(in, d.file.data(), 1, d.file.size()) != d.file.size()) {
+            d.error = SDL_GetError();
+            d.file.clear();
+        }
+    }
+    SDL_RWclose(in);
+    if (d.file.empty()) return d;
+    d.type = typeOf(file);
+    d.surface = decodeBytes(d.file, d.type);
     if (!d.surface) {
-        // SDL keeps the error per thread: read it here, before a worker goes on to the next file.
         d.error = IMG_GetError();
         return d;
     }
-    if (!keepPixels_) return d;
-    if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!d.surface) {
-            d.error = SDL_GetError();
-            return d;
-        }
+    if (!keepPixels_) {
+        d.file = {};
+        return d;
     }
     d.opaque = true;
     for (int y = 0; y < d.surface->h && d.opaque; ++y) {
@@ -65,8 +110,13 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
     entry->width = decoded.surface->w;
     entry->height = decoded.surface->h;
     if (keepPixels_) {
+        ++decodes_;
         entry->opaque = decoded.opaque;
-        if (!holdPixels(*entry, decoded.surface.get())) entry->pixels = std::move(decoded.surface);
+        entry->file = std::move(decoded.file);
+        entry->type = std::move(decoded.type);
+        entry->path = path;
+        // Decoded already: the frames about to draw it find it held.
+        keep(*entry, std::move(decoded.surface));
     } else {
         entry->texture = fromSurface(decoded.surface.get());
         if (!entry->texture) {
@@ -85,36 +135,110 @@ void TextureCache::forget(const std::string& path, Folder folder) {
     const std::uint64_t id = it->second->id;
     for (auto v = variants_.lower_bound(VariantKey{id, {}}); v != variants_.end() && v->first.first == id;)
         dropVariant(v++);
+    // Nothing shows it any more, so nothing will ever draw its pixels again.
+    if (it->second.use_count() == 1)
+        if (auto h = held_.find(id); h != held_.end()) dropHeld(h);
     entries_.erase(it);
 }
 
-bool TextureCache::holdPixels(TextureEntry& entry, SDL_Surface* decoded) const {
+TextureCache::Held* TextureCache::keep(const TextureEntry& entry, SdlPtr<SDL_Surface> decoded) {
+    Held held;
     SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                   SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
-    if (!texture) return false;
     void* memory = nullptr;
     int pitch = 0;
     // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
     // hands out their address. Scaled copies read them there, so the decoded copy can go.
-    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return false;
-    for (int y = 0; y < decoded->h; ++y)
-        std::memcpy(
-            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
-            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
-            static_cast<std::size_t>(decoded->w) * 4);
-    SDL_UnlockTexture(texture.get());
-    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
-                                                                SDL_PIXELFORMAT_ARGB8888));
-    if (!view) return false;
-    prepare(texture.get());
-    entry.texture = std::move(texture);
-    entry.pixels = std::move(view);
-    return true;
+    if (texture && SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) == 0) {
+        for (int y = 0; y < decoded->h; ++y)
+            std::memcpy(
+                static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+                static_cast<std::size_t>(decoded->w) * 4);
+        SDL_UnlockTexture(texture.get());
+        held.pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
+                                                             SDL_PIXELFORMAT_ARGB8888));
+        if (held.pixels) {
+            prepare(texture.get());
+            held.texture = std::move(texture);
+        }
+    }
+    // Without a texture to hold them the decoded pixels serve as they are; texture() makes one when asked.
+    if (!held.pixels) held.pixels = std::move(decoded);
+    held.bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+    held.frame = frame_;
+    heldLru_.push_front(entry.id);
+    held.use = heldLru_.begin();
+    heldBytes_ += held.bytes;
+    return &held_.insert_or_assign(entry.id, std::move(held)).first->second;
 }
 
-SDL_Texture* TextureCache::texture(const TextureEntry& entry) const {
-    if (!entry.texture && entry.pixels) entry.texture = fromSurface(entry.pixels.get());
-    return entry.texture.get();
+TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
+    if (auto it = held_.find(entry.id); it != held_.end()) {
+        it->second.frame = frame_;
+        heldLru_.splice(heldLru_.begin(), heldLru_, it->second.use);
+        return &it->second;
+    }
+    if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
+    if (SdlPtr<SDL_Surface> decoded = decodeBytes(entry.file, entry.type)) {
+        ++decodes_;
+        fprintf(stderr, "decode %s frame %lu\n", entry.path.c_str(), (unsigned long)frame_);
+        return keep(entry, std::move(decoded));
+    }
+    // Decoded once at load, the file can only fail now for want of memory: the draw waits for a frame that
+    // has it.
+    failedThisFrame_.insert(entry.id);
+    if (loggedFailures_.insert(entry.id).second)
+        logLine("image: cannot decode " + entry.path + " again (" + IMG_GetError() +
+                "); it is not drawn until it can be");
+    return nullptr;
+}
+
+void TextureCache::dropHeld(std::map<std::uint64_t, Held>::iterator it) {
+    heldBytes_ -= it->second.bytes;
+    heldLru_.erase(it->second.use);
+    held_.erase(it);
+}
+
+bool TextureCache::endFrame() {
+    // Least recently used last: the idle ones are the end of the list.
+    std::size_t idle = 0;
+    for (auto id = heldLru_.rbegin(); id != heldLru_.rend(); ++id) {
+        const Held& held = held_.find(*id)->second;
+        if (frame_ - held.frame < kRecentFrames) break;
+        idle += held.bytes;
+    }
+    const bool dropping = idle > idleBound_;
+    while (idle > idleBound_) {
+        const auto it = held_.find(heldLru_.back());
+        idle -= it->second.bytes;
+        dropHeld(it);
+    }
+#ifdef __GLIBC__
+    // The pixels of small pictures come from the heap, where freed blocks stay with the process until
+    // trimmed.
+    if (dropping) malloc_trim(0);
+#endif
+    idleBytes_ = idle;
+    const bool missed = !failedThisFrame_.empty();
+    failedThisFrame_.clear();
+    ++frame_;
+    return missed;
+}
+
+SDL_Texture* TextureCache::texture(const TextureEntry& entry) {
+    if (!entry.decodesOnDemand()) return entry.texture.get();
+    Held* held = hold(entry);
+    if (!held) return nullptr;
+    if (!held->texture) {
+        held->texture = fromSurface(held->pixels.get());
+        if (!held->texture) return nullptr;
+        const std::size_t bytes =
+            static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+        held->bytes += bytes;
+        heldBytes_ += bytes;
+    }
+    return held->texture.get();
 }
 
 std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, Folder folder) {
@@ -180,18 +304,12 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
 }
 
 std::size_t TextureCache::textureBytes() const {
-    auto bytes = [](SDL_Texture* texture) -> std::size_t {
-        int w = 0, h = 0;
-        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
-        return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    };
-    std::size_t total = variantBytes_;
+    std::size_t total = variantBytes_ + heldBytes_;
     for (const auto& [key, entry] : entries_) {
-        if (entry->texture)
-            total += bytes(entry->texture.get());
-        else if (entry->pixels)
-            total +=
-                static_cast<std::size_t>(entry->pixels->w) * static_cast<std::size_t>(entry->pixels->h) * 4;
+        total += entry->file.size();
+        int w = 0, h = 0;
+        if (entry->texture && SDL_QueryTexture(entry->texture.get(), nullptr, nullptr, &w, &h) == 0)
+            total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     }
     return total;
 }
@@ -218,15 +336,24 @@ void TextureCache::dropVariant(std::map<VariantKey, Variant>::iterator it) {
 void TextureCache::setScaledBound(std::size_t bytes) {
     variantBound_ = bytes;
     while (variantBytes_ > variantBound_ && !lru_.empty())
-        dropVariant(variants_.find(lru_.back()));
+        dropOldestVariant();
+}
+
+void TextureCache::dropOldestVariant() {
+    // Least recently used first, past the tiny ones: dropping a copy of a few pixels frees next to nothing,
+    // and making it again may mean decoding its whole picture again.
+    for (auto key = lru_.rbegin(); key != lru_.rend(); ++key)
+        if (const auto it = variants_.find(*key); it->second.bytes > kTinyCopyBytes) return dropVariant(it);
+    dropVariant(variants_.find(lru_.back()));
 }
 
 ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
                                  SDL_Color tint) {
-    if (!entry.pixels || w <= 0 || h <= 0) return {};
+    if (!entry.decodesOnDemand() || w <= 0 || h <= 0) return {};
     // At its own size and untinted a copy would duplicate the image: its own texture serves.
     if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
-        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true};
+        SDL_Texture* own = texture(entry);
+        return {own, entry.opaque, own != nullptr};
     }
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
     if (auto it = variants_.find(key); it != variants_.end()) {
@@ -235,15 +362,18 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > variantBound_) return {};
+    const Held* source = hold(entry);
+    if (!source) return {};
     while (variantBytes_ + bytes > variantBound_ && !lru_.empty())
-        dropVariant(variants_.find(lru_.back()));
+        dropOldestVariant();
 
     SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!scaled) return {};
     SDL_Rect from = src;
-    SDL_SetSurfaceBlendMode(entry.pixels.get(), SDL_BLENDMODE_NONE);
-    const int stretched = antialias_ ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
-                                     : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
+    SDL_Surface* pixels = source->pixels.get();
+    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    const int stretched = antialias_ ? SDL_SoftStretchLinear(pixels, &from, scaled.get(), nullptr)
+                                     : SDL_SoftStretch(pixels, &from, scaled.get(), nullptr);
     if (stretched != 0) return {};
     bool opaque = true;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;

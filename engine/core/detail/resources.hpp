@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/display.hpp"
 
@@ -33,13 +34,18 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 struct TextureEntry {
     std::uint64_t id = 0;  // unique for the cache's life, so copies of a forgotten image are never reused
     int width = 0, height = 0;  // pixels
-    // Software rendering keeps the decoded pixels: frames draw copies of parts of them already scaled to the
-    // size they are drawn at and multiplied by a tint, so that a frame only rotates and blends, and draw the
-    // image's own texture where it is shown at its own size. `pixels` is a view of that texture's pixels,
-    // the image's one full copy. Other renderers have only the texture.
-    SdlPtr<SDL_Surface> pixels;
-    mutable SdlPtr<SDL_Texture> texture;
-    bool opaque = false;  // every pixel has alpha 255
+    bool opaque = false;        // every pixel has alpha 255
+    // Software rendering keeps the image's file as it was read at load, and holds the decoded pixels only
+    // while draws use them (see TextureCache): frames mostly draw copies already scaled to the size
+    // they are drawn at and tinted, which need the source only to be made. `type` is the file's extension,
+    // the decoder's hint.
+    std::vector<std::uint8_t> file;
+    std::string type;
+    std::string path;  // as it was asked for, for log lines
+    // Other renderers: the image's texture, for the entry's life.
+    SdlPtr<SDL_Texture> texture;
+
+    bool decodesOnDemand() const { return !file.empty(); }
 };
 
 // A scaled copy made for one draw: its texture, and whether every pixel of it is opaque.
@@ -50,6 +56,9 @@ struct ScaledCopy {
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
+// Where it keeps pixels (software rendering) an image's file stays in memory and its pixels are decoded
+// from it while draws use them: the end of each drawn frame drops the pixels of images no frame drew
+// lately, least recently used first, until those left idle hold no more than the idle bound.
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resources, std::filesystem::path documents,
@@ -61,7 +70,7 @@ class TextureCache {
           keepPixels_(keepPixels) {}
 
     // The texture, loading it on first use; nothing (and one log line naming the path) when it cannot be
-    // read.
+    // read. A loaded image's pixels are kept at least until the next frame has been drawn.
     std::shared_ptr<const TextureEntry> get(const std::string& path, Folder folder);
     // Loads every path not cached yet as get() would, decoding the files on worker threads and making the
     // textures on this thread in the order given (each failure logged in that order). False when any could
@@ -69,38 +78,53 @@ class TextureCache {
     bool preload(std::span<const std::string> paths, Folder folder);
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
-    // Bytes held by the cached images (their one pixel copy each) and their scaled copies, at four bytes a
-    // pixel.
+    // Bytes held by the cached images (their files kept in memory, and the pixels decoded at the moment, at
+    // four bytes a pixel) and their scaled copies.
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
-    // The texture of a whole image, made from its pixels on first use where the cache keeps pixels; nothing
-    // when it cannot be made.
-    SDL_Texture* texture(const TextureEntry& entry) const;
+    // The texture of a whole image; where the cache keeps pixels, the texture holding them, decoded again
+    // when they were dropped and counted as used by this frame. Nothing when it cannot be made (logged once
+    // per image); the texture lives until the end of the frame at least.
+    SDL_Texture* texture(const TextureEntry& entry);
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
-    // first use; nothing when the entry kept no pixels or the copy alone would pass the bound. The least
-    // recently used copies are dropped so that all of them together never hold more than the bound in bytes.
+    // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
+    // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
+    // so that all of them together never hold more than the bound in bytes.
     ScaledCopy variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
     std::size_t scaledBound() const { return variantBound_; }
     void setScaledBound(std::size_t bytes);
 
+    // Ends a drawn frame: images whose pixels no draw used lately are idle, and the least recently used of
+    // them give their pixels back until the idle ones hold no more than the bound. True when a draw of this
+    // frame went without its pixels because they could not be decoded.
+    bool endFrame();
+    // Bytes of decoded pixels held, those of them that were idle when the last frame ended, and the most the
+    // idle ones may hold; how many times pixels were decoded (at load and on demand).
+    std::size_t pixelBytes() const { return heldBytes_; }
+    std::size_t idlePixelBytes() const { return idleBytes_; }
+    std::size_t idlePixelBound() const { return idleBound_; }
+    std::int64_t decodeCount() const { return decodes_; }
+
   private:
-    // A file read into memory; only pixel work, so it may run on any thread.
+    // A file read into memory and decoded; only pixel work, so it may run on any thread.
     struct Decoded {
-        SdlPtr<SDL_Surface> surface;  // ARGB8888 when the cache keeps pixels
-        bool opaque = false;          // kept pixels only: every one has alpha 255
-        std::string error;            // why there is no surface
+        SdlPtr<SDL_Surface> surface;     // ARGB8888 when the cache keeps pixels
+        std::vector<std::uint8_t> file;  // kept pixels only: what was read
+        std::string type;                // the file's extension
+        bool opaque = false;             // kept pixels only: every one has alpha 255
+        std::string error;               // why there is no surface
     };
-    // The texture of a kept image, holding the one copy of its pixels, and `entry.pixels` made a view of
-    // them; false when no such texture could be made.
-    bool holdPixels(TextureEntry& entry, SDL_Surface* decoded) const;
-    void prepare(SDL_Texture* texture) const;
     Decoded decode(const std::filesystem::path& file) const;
+    // The pixels of a file in memory, ARGB8888 when the cache keeps pixels; nothing (and SDL's error) when
+    // they cannot be decoded.
+    SdlPtr<SDL_Surface> decodeBytes(const std::vector<std::uint8_t>& file, const std::string& type) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
     // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.
     std::shared_ptr<const TextureEntry> adopt(const std::string& path, Folder folder, Decoded decoded);
+    void prepare(SDL_Texture* texture) const;
 
     SDL_Renderer* renderer_;
     std::filesystem::path resources_, documents_;
@@ -108,6 +132,37 @@ class TextureCache {
     std::uint64_t nextId_ = 1;
     mutable std::uint64_t textureSerial_ = 0;
     std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
+
+    // Decoded pixels by image id, most recently used first in `heldLru_`.
+    struct Held {
+        // The software renderer's streaming texture, whose pixels `pixels` is a view of: the one copy. When
+        // no such texture could be made, `pixels` is the decoded surface and `texture` is made from it.
+        SdlPtr<SDL_Texture> texture;
+        SdlPtr<SDL_Surface> pixels;
+        std::size_t bytes = 0;
+        std::uint64_t frame = 0;  // the last frame that used them
+        std::list<std::uint64_t>::iterator use;
+    };
+    std::map<std::uint64_t, Held> held_;
+    std::list<std::uint64_t> heldLru_;
+    // The pixels of an entry, decoded on demand and counted as used by this frame; nothing when they cannot
+    // be decoded (logged once per image, and not tried again in this frame).
+    Held* hold(const TextureEntry& entry);
+    // Holds freshly decoded pixels, counted as used by this frame.
+    Held* keep(const TextureEntry& entry, SdlPtr<SDL_Surface> decoded);
+    void dropHeld(std::map<std::uint64_t, Held>::iterator it);
+    // Frames are numbered from 1; pixels decoded between two frames count as used by the coming one.
+    std::uint64_t frame_ = 1;
+    std::size_t heldBytes_ = 0, idleBytes_ = 0;
+    // Pixels drawn within the last second's frames (at 60 a second) are in use, never idle: a layer that
+    // something passes over now and then keeps them. Start-up's pictures, decoded at load, stay as long.
+    static constexpr std::uint64_t kRecentFrames = 60;
+    // Idle pixels are kept up to the size of the largest pictures the game ships (the title backdrops, 4.0 MB
+    // each): the last pictures left behind survive a short absence, while the rest, most of what the
+    // start-up's pictures decode to, go back.
+    std::size_t idleBound_ = 4u << 20;
+    std::int64_t decodes_ = 0;
+    std::set<std::uint64_t> failedThisFrame_, loggedFailures_;
 
     // Scaled copies by image id and (source rectangle, size, tint), most recently used first in `lru_`.
     using VariantKey = std::pair<std::uint64_t, std::array<int, 7>>;
@@ -121,6 +176,10 @@ class TextureCache {
     std::list<VariantKey> lru_;
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
+    // Drops the least recently used copy, sparing copies of no more than a 16 by 16 pixel square while
+    // larger ones are left.
+    void dropOldestVariant();
+    static constexpr std::size_t kTinyCopyBytes = 16 * 16 * 4;
 };
 
 // Face names to TrueType files (fonts/faces.json in the resources), and open fonts by (file, pixel size).

@@ -1,0 +1,273 @@
+// Software drawing keeps each image's file in memory and its decoded pixels only while draws use them: what
+// idle images may hold, what a picture drawn every frame or now and then costs, and a picture decoded again
+// (or failing to be) on demand.
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+
+namespace {
+
+using wftest::ScratchDir;
+
+// More than a second's worth of frames at 60 a second: long enough for what no frame drew to count as idle.
+constexpr int kIdleFrames = 90;
+
+std::unique_ptr<engine::Engine> at2x(const ScratchDir& dir, std::filesystem::path resources) {
+    engine::EngineConfig config;
+    config.outputWidth = 2 * engine::kContentWidth;
+    config.outputHeight = 2 * engine::kContentHeight;
+    config.resourceDir = std::move(resources);
+    return wftest::headless(dir, config);
+}
+
+std::vector<std::string> shippedImages() {
+    std::vector<std::string> paths;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(WF_ASSETS_DIR)) {
+        const std::string ext = file.path().extension().string();
+        if (ext == ".png" || ext == ".jpg")
+            paths.push_back(std::filesystem::relative(file.path(), WF_ASSETS_DIR).string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::size_t bytesOf(engine::Engine& e, const std::string& path) {
+    const auto size = e.imagePixelSize(path);
+    return size ? static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4 : 0;
+}
+
+// An image at its own resolution at 2x (half its pixels in points), so that every draw of it shows its
+// pixels themselves rather than a scaled copy, placed almost wholly off the screen with only a 20-point
+// corner showing: corners far apart let a frame redraw one picture and not another.
+engine::Handle<engine::Image> cornerImage(engine::Engine& e, const std::string& path, bool right,
+                                          bool bottom) {
+    const auto size = e.imagePixelSize(path);
+    const double w = size->first / 2.0, h = size->second / 2.0;
+    auto image = e.stage().newImage(path, w, h);
+    image->x = right ? engine::kContentWidth - 20 + w / 2 : 20 - w / 2;
+    image->y = bottom ? engine::kContentHeight - 20 + h / 2 : 20 - h / 2;
+    return image;
+}
+
+// Every shipped picture loaded at 2x, then a scene drawn frame by frame: one large picture under something
+// that moves every frame, and two more (together past the idle bound) under something that moves every
+// fifth frame. Idle pixels shrink to the bound, and none of the three is ever decoded again: holding only
+// what the current frame drew would decode the other two again every few frames.
+TEST(ImagePixels, IdleOnesStayWithinTheBoundAndPicturesInUseAreNeverDecodedAgain) {
+    ScratchDir dir;
+    auto e = at2x(dir, WF_ASSETS_DIR);
+    ASSERT_TRUE(e);
+    const auto paths = shippedImages();
+    ASSERT_TRUE(e->preloadTextures(paths));
+    std::size_t all = 0;
+    for (const auto& path : paths)
+        all += bytesOf(*e, path);
+    // Loading decoded each once and kept them all for the frames to come.
+    EXPECT_EQ(e->imageDecodeCount(), static_cast<std::int64_t>(paths.size()));
+    EXPECT_EQ(e->imagePixelBytes(), all);
+
+    const std::size_t bound = e->idleImagePixelBound();
+    // The largest pictures: the first one drawn every frame, then as many as pass the bound together.
+    std::vector<std::string> bySize = paths;
+    std::sort(bySize.begin(), bySize.end(),
+              [&](const auto& a, const auto& b) { return bytesOf(*e, a) > bytesOf(*e, b); });
+    const std::string everyFrame = bySize[0];
+    std::vector<std::string> nowAndThen;
+    std::size_t nowAndThenBytes = 0;
+    for (std::size_t i = 1; i < bySize.size() && nowAndThenBytes <= bound; ++i) {
+        nowAndThen.push_back(bySize[i]);
+        nowAndThenBytes += bytesOf(*e, bySize[i]);
+    }
+    ASSERT_LE(nowAndThen.size(), 3u) << "only three corners are left";
+    const std::size_t inUse = bytesOf(*e, everyFrame) + nowAndThenBytes;
+    ASSERT_GT(all, 2 * (inUse + bound)) << "the scene would hold most of what was loaded";
+
+    struct Mover {
+        engine::Handle<engine::Rect> mark;
+        int period;
+    };
+    std::vector<Mover> movers;
+    const bool corners[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (std::size_t i = 0; i <= nowAndThen.size(); ++i) {
+        const bool right = corners[i][0], bottom = corners[i][1];
+        cornerImage(*e, i == 0 ? everyFrame : nowAndThen[i - 1], right, bottom);
+        auto mark = e->stage().newRect(right ? engine::kContentWidth - 10 : 10,
+                                       bottom ? engine::kContentHeight - 10 : 10, 4, 4);
+        movers.push_back({mark, i == 0 ? 1 : 5});
+    }
+
+    const std::int64_t decodes = e->imageDecodeCount();
+    for (int frame = 1; frame <= 3 * kIdleFrames; ++frame) {
+        for (auto& m : movers)
+            if (frame % m.period == 0) m.mark->x += frame % (2 * m.period) == 0 ? 1 : -1;
+        e->render();
+        if (frame < kIdleFrames) continue;
+        SCOPED_TRACE(frame);
+        ASSERT_LE(e->idleImagePixelBytes(), bound);
+        ASSERT_LE(e->imagePixelBytes(), inUse + bound);
+    }
+    EXPECT_EQ(e->imageDecodeCount(), decodes);
+}
+
+// A picture whose pixels went idle and were dropped, drawn again at its own size and at a size never drawn
+// before, shows exactly what an engine that never dropped them shows.
+TEST(ImagePixels, APictureDecodedAgainOnDemandDrawsTheSamePixels) {
+    const std::string picture = "menuscreen/logo.png";
+    auto scene = [&](engine::Engine& e) {
+        auto own = e.stage().newImage(picture, 375, 135);
+        own->x = 160, own->y = 100;
+        auto scaled = e.stage().newImage(picture, 170, 61);
+        scaled->x = 160, scaled->y = 300;
+        scaled->rotation = 15;
+        scaled->alpha = 0.8;
+        return e.captureOutput();
+    };
+
+    ScratchDir referenceDir;
+    auto reference = at2x(referenceDir, WF_ASSETS_DIR);
+    ASSERT_TRUE(reference);
+    const engine::PixelBuffer expected = scene(*reference);
+
+    ScratchDir dir;
+    auto e = at2x(dir, WF_ASSETS_DIR);
+    ASSERT_TRUE(e);
+    // Loaded before the rest, it is the least recently used of them all.
+    ASSERT_TRUE(e->preloadTexture(picture));
+    ASSERT_TRUE(e->preloadTextures(shippedImages()));
+    for (int frame = 0; frame < kIdleFrames; ++frame)
+        e->render();
+    ASSERT_LE(e->imagePixelBytes(), e->idleImagePixelBound());
+    const std::int64_t decodes = e->imageDecodeCount();
+    const engine::PixelBuffer drawn = scene(*e);
+    EXPECT_EQ(e->imageDecodeCount(), decodes + 1) << "the picture's pixels were not decoded again";
+    ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+    EXPECT_TRUE(drawn.argb == expected.argb);
+}
+
+// Loading reads the whole file into memory, which only a regular file can give: a folder under an image's
+// name is refused like a missing file, once, never a size taken for its length.
+TEST(ImagePixels, AFolderUnderAnImagesNameIsRefusedAtLoad) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.res() / "folder.png");
+    wftest::LogCapture log;
+    auto e = wftest::headless(dir);
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->preloadTextures(std::vector<std::string>{"folder.png"}));
+    EXPECT_FALSE(e->imagePixelSize("folder.png"));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("folder.png"), std::string::npos) << log.lines[0];
+}
+
+// SDL's allocator, refusing blocks of one size range while `refuse` is set, so that the pixels of one
+// picture cannot be decoded.
+struct RefusingAllocator {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::size_t from = 0, to = 0;
+    static inline bool refuse = false;
+
+    static bool refused(std::size_t size) { return refuse && size >= from && size <= to; }
+    static void* allocate(std::size_t size) { return refused(size) ? nullptr : malloc_(size); }
+    static void* allocateZeroed(std::size_t n, std::size_t size) {
+        return refused(n * size) ? nullptr : calloc_(n, size);
+    }
+    static void* reallocate(void* p, std::size_t size) { return refused(size) ? nullptr : realloc_(p, size); }
+    static void release(void* p) { free_(p); }
+
+    RefusingAllocator() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
+    }
+    // Everything allocated meanwhile came from the same allocator underneath, so the old functions free it.
+    ~RefusingAllocator() {
+        refuse = false;
+        SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
+    }
+};
+
+// A small red tile and a green picture whose pixels alone pass the idle bound: each drawn once, then hidden
+// and left idle until neither keeps its pixels (the tile, idle longer, goes first; the picture is still too
+// large to keep).
+class DroppedPictures : public ::testing::Test {
+  protected:
+    static constexpr int kTile = 64;
+
+    void SetUp() override {
+        wftest::writePng(dir.res() / "tile.png", kTile, kTile, [](int, int) { return 0xFFFF0000u; });
+        wftest::writePng(dir.res() / "big.png", 1100, 1000, [](int, int) { return 0xFF00FF00u; });
+        e = at2x(dir, dir.res());
+        ASSERT_TRUE(e);
+    }
+
+    // The tile is shown `points` wide at (100, 100).
+    void showThenDrop(double points) {
+        tile = e->stage().newImage("tile.png", points, points);
+        tile->x = 100, tile->y = 100;
+        e->render();
+        tile->isVisible = false;
+        big = e->stage().newImage("big.png", 550, 500);
+        e->render();
+        big->isVisible = false;
+        for (int frame = 0; frame < kIdleFrames; ++frame)
+            e->render();
+        ASSERT_EQ(e->imagePixelBytes(), 0u);
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<engine::Engine> e;
+    engine::Handle<engine::Image> tile, big;
+};
+
+// Making room for new copies drops old ones, but not a copy of a few pixels while larger ones are left:
+// it frees next to nothing, and making it again would decode its whole picture. (The start-up's pictures
+// drawn a point wide, a few dozen of them, would otherwise all be decoded again in one frame.)
+TEST_F(DroppedPictures, ATinyCopyOutlastsLargerOnesSoShowingItAgainDecodesNothing) {
+    showThenDrop(4);
+    std::size_t made = 0;
+    big->isVisible = true;
+    for (const int tenths : {9, 8, 7, 6}) {
+        big->xScale = big->yScale = tenths / 10.0;
+        e->render();
+        made +=
+            static_cast<std::size_t>(1100 * tenths / 10) * static_cast<std::size_t>(1000 * tenths / 10) * 4;
+    }
+    ASSERT_GT(made, e->scaledCopyBound()) << "no copy had to make room";
+    big->isVisible = false;
+    const std::int64_t decodes = e->imageDecodeCount();
+    tile->isVisible = true;
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes);
+}
+
+// Out of memory when a dropped picture is needed again: that frame draws without it and says so once, the
+// frames after keep trying without saying it again, and the picture shows once there is memory.
+TEST_F(DroppedPictures, OneThatCannotBeDecodedAgainIsLeftOutUntilItCanBeAndLoggedOnce) {
+    showThenDrop(kTile / 2);  // its own size: drawn from its pixels themselves
+    wftest::LogCapture log;
+    RefusingAllocator allocator;
+    const std::size_t tileBytes = kTile * kTile * 4;
+    RefusingAllocator::from = tileBytes;
+    RefusingAllocator::to = tileBytes + 256;
+    RefusingAllocator::refuse = true;
+    const std::int64_t decodes = e->imageDecodeCount();
+    tile->isVisible = true;
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("tile.png"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(e->imageDecodeCount(), decodes);
+
+    RefusingAllocator::refuse = false;
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
