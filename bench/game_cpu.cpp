@@ -2,7 +2,8 @@
 // renderer), the real-time frame loop and the sound device or its silent fallback. A frame listener plays
 // the part of the finger: it waits on the main screen, then opens the fullest level record and waits there.
 // The process's CPU time over each stretch, against the wall clock, says how much of a core each screen
-// costs at its frame rate.
+// costs at its frame rate; the costliest frame while a screen opens (from the splash to the main screen, and
+// from the chooser to the level in play) says whether opening it hitches.
 //
 //   bench_game_cpu [scale] [seconds per stretch]   (targets: menu <= 0.12 core, level <= 0.15 core)
 #include <sys/resource.h>
@@ -54,6 +55,19 @@ struct Stretch {
     }
 };
 
+// The costliest frame between two moments: the frame thread's CPU from one frame's listener to the next,
+// which a busy machine does not stretch as it stretches the wall clock, and which the audio threads do not
+// add to.
+struct WorstFrame {
+    double from, to, worst = 0;
+};
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +87,8 @@ int main(int argc, char** argv) {
     engine::Engine& e = platform->engine();
     Stretch menu{"main screen", 0.12}, play{"level", 0.15};
     double rssMenu = 0, rssPlay = 0;
+    // The first frames belong to the start-up; a level opens from the tap on the chooser's MEDIUM.
+    WorstFrame mainOpens{100, 6500}, levelOpens{0, 0};
     int record = 0;
     {
         wf::Game game(*platform);
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
             std::function<void()> act;
         };
         const double menuFrom = 6500, menuTo = menuFrom + stretchMs, playFrom = menuTo + 4500;
+        levelOpens = {menuTo + 1100, playFrom};
         auto touch = [&e](double x, double y) {
             e.injectTouch(engine::TouchPhase::Began, x, y);
             e.injectTouch(engine::TouchPhase::Ended, x, y);
@@ -113,7 +130,13 @@ int main(int argc, char** argv) {
              }},
         };
         std::size_t next = 0;
+        double lastCpu = -1;
         auto script = e.addFrameListener([&](double now) {
+            const double cpu = threadCpuMs();
+            for (WorstFrame* w : {&mainOpens, &levelOpens})
+                if (lastCpu >= 0 && now > w->from && now <= w->to)
+                    w->worst = std::max(w->worst, cpu - lastCpu);
+            lastCpu = cpu;
             while (next < steps.size() && now >= steps[next].atMs)
                 steps[next++].act();
         });
@@ -129,5 +152,9 @@ int main(int argc, char** argv) {
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core)\n", s->name, s->cores, s->fps,
                     s->targetCores);
     std::printf("  RSS on the main screen %.1f MB, in play %.1f MB\n", rssMenu, rssPlay);
+    std::printf(
+        "  costliest frame (CPU of its thread) as the main screen opens %.1f ms, as the level opens %.1f "
+        "ms\n",
+        mainOpens.worst, levelOpens.worst);
     return 0;
 }
