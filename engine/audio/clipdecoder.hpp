@@ -47,7 +47,7 @@ ClipDecode decodeClip(const std::string& path,
 // are kept alive by it.
 class ClipStream {
   public:
-    // Opens the clip's bytes; null, with the reason in `error`, when they do not open as that clip again.
+    // Opens the clip's bytes; null, with the reason in `error`, when they do not open.
     static std::unique_ptr<ClipStream> open(const EncodedClip& clip, std::string& error);
     ~ClipStream();
     ClipStream(const ClipStream&) = delete;
