@@ -1,8 +1,8 @@
 // The engine's sound: short clips kept decoded in memory and long ones kept as their files' bytes and decoded
-// as they play, numbered channels that each play one clip at a time,
-// channel and master volume, pitch, and a completion notice for every play, delivered in the frame's audio
-// stage. It runs on a sound card, on a silent stand-in when none opens, or headless in step with a virtual
-// clock, where everything it mixes can be written to a WAV file.
+// as they play, numbered channels that each play one clip at a time, channel and master volume, pitch, and a
+// completion notice for every play, delivered in the frame's audio stage. It runs on a sound card, on a
+// silent stand-in when none opens, or headless in step with a virtual clock, where everything it mixes can be
+// written to a WAV file.
 #pragma once
 
 #include <cstdint>
