@@ -836,6 +836,7 @@ bool Core::renderComposed(const DrawContext& settings) {
 }
 
 void Core::render() {
+    textures->newFrame();
     SDL_Renderer* r = renderer.get();
     DrawContext dc;
     dc.renderer = r;
@@ -1346,6 +1347,10 @@ std::size_t Engine::scaledCopyBytes() const {
 
 std::size_t Engine::scaledCopyBound() const {
     return core_->textures->scaledBound();
+}
+
+std::int64_t Engine::scaledCopiesMade() const {
+    return core_->textures->copiesMade();
 }
 
 std::int64_t Engine::textRasterCount() const {

@@ -230,25 +230,44 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     }
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
     if (auto it = variants_.find(key); it != variants_.end()) {
+        it->second.frame = frame_;
         lru_.splice(lru_.begin(), lru_, it->second.use);
         return {it->second.texture.get(), it->second.opaque};
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > variantBound_) return {};
-    while (variantBytes_ + bytes > variantBound_ && !lru_.empty())
-        dropVariant(variants_.find(lru_.back()));
+    // Room is made from the least recently used copies, but never from what the last two frames drew: a
+    // screen shows the same copies frame after frame, and one large passing copy (a bat swooping at the
+    // viewer, a new size every frame) would otherwise push all of them out, to be made again a frame later.
+    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
+        const auto last = variants_.find(lru_.back());
+        if (last->second.frame == frame_) break;
+        dropVariant(last);
+    }
+    const bool kept = variantBytes_ + bytes <= variantBound_;
 
-    SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled) return {};
+    Variant v;
+    v.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!v.texture) return {};
+    void* memory = nullptr;
+    int pitch = 0;
+    // Scaled straight into the texture's own pixels: one block of memory for the copy, not a surface and then
+    // a texture made from it.
+    if (SDL_LockTexture(v.texture.get(), nullptr, &memory, &pitch) != 0) return {};
+    SdlPtr<SDL_Surface> scaled(
+        SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect from = src;
     SDL_SetSurfaceBlendMode(entry.pixels.get(), SDL_BLENDMODE_NONE);
-    const int stretched = antialias_ ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
-                                     : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
-    if (stretched != 0) return {};
+    const int stretched = !scaled ? -1
+                          : antialias_
+                              ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
+                              : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
     bool opaque = true;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
+    for (int y = 0; stretched == 0 && y < h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
         for (int x = 0; x < w; ++x) {
             const Uint32 p = row[x];
             opaque = opaque && (p >> 24) == 0xFF;
@@ -258,19 +277,31 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
             row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
         }
     }
-    Variant v;
-    v.texture = fromSurface(scaled.get());
-    if (!v.texture) return {};
+    SDL_UnlockTexture(v.texture.get());
+    if (stretched != 0) return {};
+    prepare(v.texture.get());
+    ++copiesMade_;
     // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
     // cost more than the rest of the frame together.
     SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
+    if (!kept) {
+        // Drawn this once, and gone when the next frame starts.
+        scratch_.push_back(std::move(v.texture));
+        return {scratch_.back().get(), opaque};
+    }
     v.bytes = bytes;
     v.opaque = opaque;
+    v.frame = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
     variantBytes_ += bytes;
     auto& placed = variants_.emplace(key, std::move(v)).first->second;
     return {placed.texture.get(), placed.opaque};
+}
+
+void TextureCache::newFrame() {
+    ++frame_;
+    scratch_.clear();
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

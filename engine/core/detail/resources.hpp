@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/display.hpp"
 
@@ -84,7 +85,10 @@ class TextureCache {
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
     std::size_t scaledBound() const { return variantBound_; }
+    std::int64_t copiesMade() const { return copiesMade_; }
     void setScaledBound(std::size_t bytes);
+    // A frame is about to be drawn: the copies made for the last one alone are let go.
+    void newFrame();
 
   private:
     // A file read into memory; only pixel work, so it may run on any thread.
@@ -115,11 +119,16 @@ class TextureCache {
         SdlPtr<SDL_Texture> texture;
         std::size_t bytes = 0;
         bool opaque = false;
+        std::uint64_t frame = 0;  // the last frame that drew it
         std::list<VariantKey>::iterator use;
     };
     std::map<VariantKey, Variant> variants_;
     std::list<VariantKey> lru_;
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
+    std::uint64_t frame_ = 0;
+    std::int64_t copiesMade_ = 0;
+    // Copies with no room in the bound, kept only until the frame that drew them has been shown.
+    std::vector<SdlPtr<SDL_Texture>> scratch_;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
 };
 
