@@ -116,6 +116,7 @@ int runScale(int scale, int frames) {
         e.advance(2000);
 
         std::vector<double> times;
+        const std::int64_t copiesBefore = e.scaledCopiesMade();
         for (int f = 0; f < frames; ++f) {
             e.runFrame();
             const double t0 = cpuMs();
@@ -123,6 +124,7 @@ int runScale(int scale, int frames) {
             times.push_back(cpuMs() - t0);
         }
         const double level = median(times);
+        const std::int64_t copiesMade = e.scaledCopiesMade() - copiesBefore;
         const double reference = referenceFrameMs(e.outputWidth(), e.outputHeight(), frames);
         const double rss = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
         std::printf("%dx (%dx%d), record %d of mode 3:\n", scale, e.outputWidth(), e.outputHeight(), record);
@@ -133,6 +135,11 @@ int runScale(int scale, int frames) {
                     reference);
         std::printf("  ratio level/reference: %.3f\n", level / reference);
         std::printf("  RSS in play:       %.1f MB (target < %d MB)\n", rss, scale == 2 ? 60 : 45);
+        std::printf(
+            "  scaled copies:     %.1f MB held, %.1f MB bound, %lld made over the %d frames in play\n",
+            static_cast<double>(e.scaledCopyBytes()) / (1024 * 1024),
+            static_cast<double>(e.scaledCopyBound()) / (1024 * 1024), static_cast<long long>(copiesMade),
+            frames);
     }
     platform.reset();
     std::filesystem::remove_all(docs);
