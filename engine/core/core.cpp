@@ -203,7 +203,8 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                     SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
                     SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
                 }
-                copyRotated(renderer, ready.texture, ready.whole ? &src : nullptr, world, local, *placement);
+                const SDL_Rect* from = ready.whole ? &src : ready.partial ? &ready.part : nullptr;
+                copyRotated(renderer, ready.texture, from, world, local, *placement);
                 return;
             }
         }
@@ -796,6 +797,7 @@ bool Core::renderComposed(const DrawContext& settings) {
     lastBoxes = std::move(signer.boxes);
 
     if (!areas.empty()) {
+        textures->newFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
@@ -844,6 +846,7 @@ void Core::render() {
     dc.preferCopies = software;
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
     if (software && renderComposed(dc)) return;
+    textures->newFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -1346,6 +1349,10 @@ std::size_t Engine::scaledCopyBytes() const {
 
 std::size_t Engine::scaledCopyBound() const {
     return core_->textures->scaledBound();
+}
+
+std::int64_t Engine::scaledCopiesMade() const {
+    return core_->textures->copiesMade();
 }
 
 std::int64_t Engine::textRasterCount() const {
