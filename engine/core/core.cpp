@@ -203,7 +203,8 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                     SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
                     SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
                 }
-                copyRotated(renderer, ready.texture, ready.whole ? &src : nullptr, world, local, *placement);
+                const SDL_Rect* from = ready.whole ? &src : ready.partial ? &ready.part : nullptr;
+                copyRotated(renderer, ready.texture, from, world, local, *placement);
                 return;
             }
         }
@@ -796,6 +797,7 @@ bool Core::renderComposed(const DrawContext& settings) {
     lastBoxes = std::move(signer.boxes);
 
     if (!areas.empty()) {
+        textures->newFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
@@ -842,13 +844,14 @@ void Core::render() {
     dc.core = this;
     dc.scale = outputScale();
     dc.preferCopies = software;
-    // The frame's draws are over: pictures it did not use give their pixels back. One that could not be
+    // The frame's draws are over: pictures no frame drew lately give their pixels back. One that could not be
     // decoded drew nothing, so the next frame draws everything again and it shows as soon as it can.
     const auto endFrame = [this] {
         if (textures->endFrame()) composed.valid = false;
     };
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
     if (software && renderComposed(dc)) return endFrame();
+    textures->newFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -1368,6 +1371,10 @@ std::size_t Engine::idleImagePixelBound() const {
 
 std::int64_t Engine::imageDecodeCount() const {
     return core_->textures->decodeCount();
+}
+
+std::int64_t Engine::scaledCopiesMade() const {
+    return core_->textures->copiesMade();
 }
 
 std::int64_t Engine::textRasterCount() const {

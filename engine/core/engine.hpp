@@ -198,6 +198,8 @@ class Engine {
     std::size_t idleImagePixelBytes() const;
     std::size_t idleImagePixelBound() const;
     std::int64_t imageDecodeCount() const;
+    // How many scaled copies were made, kept or not.
+    std::int64_t scaledCopiesMade() const;
 
   private:
     struct Key {

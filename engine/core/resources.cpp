@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -166,7 +167,7 @@ TextureCache::Held* TextureCache::keep(const TextureEntry& entry, SdlPtr<SDL_Sur
     // Without a texture to hold them the decoded pixels serve as they are; texture() makes one when asked.
     if (!held.pixels) held.pixels = std::move(decoded);
     held.bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
-    held.frame = frame_;
+    held.used = render_;
     heldLru_.push_front(entry.id);
     held.use = heldLru_.begin();
     heldBytes_ += held.bytes;
@@ -175,14 +176,13 @@ TextureCache::Held* TextureCache::keep(const TextureEntry& entry, SdlPtr<SDL_Sur
 
 TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
     if (auto it = held_.find(entry.id); it != held_.end()) {
-        it->second.frame = frame_;
+        it->second.used = render_;
         heldLru_.splice(heldLru_.begin(), heldLru_, it->second.use);
         return &it->second;
     }
     if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
     if (SdlPtr<SDL_Surface> decoded = decodeBytes(entry.file, entry.type)) {
         ++decodes_;
-        fprintf(stderr, "decode %s frame %lu\n", entry.path.c_str(), (unsigned long)frame_);
         return keep(entry, std::move(decoded));
     }
     // Decoded once at load, the file can only fail now for want of memory: the draw waits for a frame that
@@ -205,7 +205,7 @@ bool TextureCache::endFrame() {
     std::size_t idle = 0;
     for (auto id = heldLru_.rbegin(); id != heldLru_.rend(); ++id) {
         const Held& held = held_.find(*id)->second;
-        if (frame_ - held.frame < kRecentFrames) break;
+        if (render_ - held.used < kRecentFrames) break;
         idle += held.bytes;
     }
     const bool dropping = idle > idleBound_;
@@ -222,7 +222,7 @@ bool TextureCache::endFrame() {
     idleBytes_ = idle;
     const bool missed = !failedThisFrame_.empty();
     failedThisFrame_.clear();
-    ++frame_;
+    ++render_;
     return missed;
 }
 
@@ -336,15 +336,102 @@ void TextureCache::dropVariant(std::map<VariantKey, Variant>::iterator it) {
 void TextureCache::setScaledBound(std::size_t bytes) {
     variantBound_ = bytes;
     while (variantBytes_ > variantBound_ && !lru_.empty())
-        dropOldestVariant();
+        dropVariant(variants_.find(lru_.back()));
 }
 
-void TextureCache::dropOldestVariant() {
-    // Least recently used first, past the tiny ones: dropping a copy of a few pixels frees next to nothing,
+std::map<TextureCache::VariantKey, TextureCache::Variant>::iterator TextureCache::oldestVariant() {
+    // Past the tiny ones while larger ones are left: dropping a copy of a few pixels frees next to nothing,
     // and making it again may mean decoding its whole picture again.
-    for (auto key = lru_.rbegin(); key != lru_.rend(); ++key)
-        if (const auto it = variants_.find(*key); it->second.bytes > kTinyCopyBytes) return dropVariant(it);
-    dropVariant(variants_.find(lru_.back()));
+    for (auto key = lru_.rbegin(); key != lru_.rend(); ++key) {
+        const auto it = variants_.find(*key);
+        // From here on every copy was drawn by this frame.
+        if (it->second.frame == frame_) return variants_.end();
+        if (it->second.bytes > kTinyCopyBytes) return it;
+    }
+    return lru_.empty() ? variants_.end() : variants_.find(lru_.back());
+}
+
+namespace {
+
+// A scratch texture a little larger than asked for, so that a picture growing frame by frame finds last
+// frame's texture large enough.
+int roomy(int n) {
+    return (n + n / 8 + 15) / 16 * 16;
+}
+
+}  // namespace
+
+std::optional<bool> TextureCache::fill(const TextureEntry& entry, const SDL_Rect& src, SDL_Texture* texture,
+                                       int w, int h, SDL_Color tint) {
+    const Held* source = hold(entry);
+    if (!source) return std::nullopt;
+    void* memory = nullptr;
+    int pitch = 0;
+    // Scaled straight into the texture's own pixels: one block of memory for the copy, not a surface and then
+    // a texture made from it.
+    const SDL_Rect part{0, 0, w, h};
+    if (SDL_LockTexture(texture, &part, &memory, &pitch) != 0) return std::nullopt;
+    SdlPtr<SDL_Surface> scaled(
+        SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Rect from = src;
+    SDL_Surface* pixels = source->pixels.get();
+    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    const int stretched = !scaled      ? -1
+                          : antialias_ ? SDL_SoftStretchLinear(pixels, &from, scaled.get(), nullptr)
+                                       : SDL_SoftStretch(pixels, &from, scaled.get(), nullptr);
+    bool opaque = true;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    for (int y = 0; stretched == 0 && y < h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = row[x];
+            opaque = opaque && (p >> 24) == 0xFF;
+            if (!tinted) continue;
+            const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
+                         b = (p & 0xFF) * tint.b / 255;
+            row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+        }
+    }
+    SDL_UnlockTexture(texture);
+    if (stretched != 0) return std::nullopt;
+    ++copiesMade_;
+    return opaque;
+}
+
+SdlPtr<SDL_Texture> TextureCache::copyTexture(int w, int h) const {
+    SdlPtr<SDL_Texture> texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!texture) return texture;
+    prepare(texture.get());
+    // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
+    // cost more than the rest of the frame together.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    return texture;
+}
+
+ScaledCopy TextureCache::scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                     SDL_Color tint) {
+    // The smallest texture left from earlier frames that holds the copy, else a new one.
+    auto best = scratchFree_.end();
+    for (auto it = scratchFree_.begin(); it != scratchFree_.end(); ++it)
+        if (it->w >= w && it->h >= h && (best == scratchFree_.end() || it->w * it->h < best->w * best->h))
+            best = it;
+    Scratch s;
+    if (best != scratchFree_.end()) {
+        s = std::move(*best);
+        scratchFree_.erase(best);
+    } else {
+        s.w = roomy(w), s.h = roomy(h);
+        s.texture = copyTexture(s.w, s.h);
+        if (!s.texture) return {};
+    }
+    const auto opaque = fill(entry, src, s.texture.get(), w, h, tint);
+    SDL_Texture* texture = s.texture.get();
+    s.used = frame_;
+    scratchUsed_.push_back(std::move(s));
+    if (!opaque) return {};
+    return {texture, *opaque, false, true, SDL_Rect{0, 0, w, h}};
 }
 
 ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
@@ -355,52 +442,65 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         SDL_Texture* own = texture(entry);
         return {own, entry.opaque, own != nullptr};
     }
-    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
+    const int rgb = tint.r << 16 | tint.g << 8 | tint.b;
+    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, rgb}};
     if (auto it = variants_.find(key); it != variants_.end()) {
+        it->second.frame = frame_;
         lru_.splice(lru_.begin(), lru_, it->second.use);
         return {it->second.texture.get(), it->second.opaque};
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > variantBound_) return {};
-    const Held* source = hold(entry);
-    if (!source) return {};
-    while (variantBytes_ + bytes > variantBound_ && !lru_.empty())
-        dropOldestVariant();
 
-    SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled) return {};
-    SDL_Rect from = src;
-    SDL_Surface* pixels = source->pixels.get();
-    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    const int stretched = antialias_ ? SDL_SoftStretchLinear(pixels, &from, scaled.get(), nullptr)
-                                     : SDL_SoftStretch(pixels, &from, scaled.get(), nullptr);
-    if (stretched != 0) return {};
-    bool opaque = true;
-    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
-        for (int x = 0; x < w; ++x) {
-            const Uint32 p = row[x];
-            opaque = opaque && (p >> 24) == 0xFF;
-            if (!tinted) continue;
-            const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
-                         b = (p & 0xFF) * tint.b / 255;
-            row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
-        }
+    // A picture shown at a new size every frame (a pulsing logo, a bat swooping at the viewer) would fill
+    // the bound with copies drawn once each: while it changes size it draws from a scratch copy.
+    Family& family = families_[FamilyKey{entry.id, {src.x, src.y, src.w, src.h, rgb}}];
+    const bool resizing = family.made != 0 && family.made + 1 >= frame_ && (family.w != w || family.h != h);
+    family = Family{frame_, w, h};
+    if (resizing) return scratchCopy(entry, src, w, h, tint);
+
+    // Room is made from the least recently used copies, but never from what this frame drew already: a
+    // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
+    // of them out, to be made again a frame later.
+    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
+        const auto oldest = oldestVariant();
+        if (oldest == variants_.end()) break;
+        dropVariant(oldest);
     }
+    if (variantBytes_ + bytes > variantBound_) return scratchCopy(entry, src, w, h, tint);
+
     Variant v;
-    v.texture = fromSurface(scaled.get());
+    v.texture = copyTexture(w, h);
     if (!v.texture) return {};
-    // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
-    // cost more than the rest of the frame together.
-    SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
+    const auto opaque = fill(entry, src, v.texture.get(), w, h, tint);
+    if (!opaque) return {};
     v.bytes = bytes;
-    v.opaque = opaque;
+    v.opaque = *opaque;
+    v.frame = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
     variantBytes_ += bytes;
     auto& placed = variants_.emplace(key, std::move(v)).first->second;
     return {placed.texture.get(), placed.opaque};
+}
+
+void TextureCache::newFrame() {
+    ++frame_;
+    // Last frame's scratch copies have been shown: their textures serve this frame's. Those unused for a
+    // second go, and the pool never holds more than the bound.
+    for (Scratch& s : scratchUsed_)
+        scratchFree_.push_back(std::move(s));
+    scratchUsed_.clear();
+    std::erase_if(scratchFree_, [&](const Scratch& s) { return s.used + kScratchFrames < frame_; });
+    std::sort(scratchFree_.begin(), scratchFree_.end(),
+              [](const Scratch& a, const Scratch& b) { return a.used > b.used; });
+    std::size_t held = 0;
+    std::erase_if(scratchFree_, [&](const Scratch& s) {
+        held += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+        return held > variantBound_;
+    });
+    if (frame_ % kScratchFrames == 0)
+        std::erase_if(families_, [&](const auto& f) { return f.second.made + 1 < frame_; });
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

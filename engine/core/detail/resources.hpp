@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -52,7 +53,9 @@ struct TextureEntry {
 struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
-    bool whole = false;  // the image's own texture: draw the part asked for from it
+    bool whole = false;    // the image's own texture: draw the part asked for from it
+    bool partial = false;  // a scratch texture larger than the copy: draw `part` of it
+    SDL_Rect part{};
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -95,7 +98,11 @@ class TextureCache {
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
     std::size_t scaledBound() const { return variantBound_; }
+    std::int64_t copiesMade() const { return copiesMade_; }
     void setScaledBound(std::size_t bytes);
+    // A frame is about to draw: what the last drawing frame made for itself alone may serve again. A render
+    // that draws nothing (the picture unchanged) is no frame here.
+    void newFrame();
 
     // Ends a drawn frame: images whose pixels no draw used lately are idle, and the least recently used of
     // them give their pixels back until the idle ones hold no more than the bound. True when a draw of this
@@ -140,7 +147,7 @@ class TextureCache {
         SdlPtr<SDL_Texture> texture;
         SdlPtr<SDL_Surface> pixels;
         std::size_t bytes = 0;
-        std::uint64_t frame = 0;  // the last frame that used them
+        std::uint64_t used = 0;  // the last render that used them
         std::list<std::uint64_t>::iterator use;
     };
     std::map<std::uint64_t, Held> held_;
@@ -151,11 +158,13 @@ class TextureCache {
     // Holds freshly decoded pixels, counted as used by this frame.
     Held* keep(const TextureEntry& entry, SdlPtr<SDL_Surface> decoded);
     void dropHeld(std::map<std::uint64_t, Held>::iterator it);
-    // Frames are numbered from 1; pixels decoded between two frames count as used by the coming one.
-    std::uint64_t frame_ = 1;
+    // Renders are numbered from 1, whether they draw anything or not (an unchanged picture is a render
+    // that uses no pixels); pixels decoded between two renders count as used by the coming one.
+    std::uint64_t render_ = 1;
     std::size_t heldBytes_ = 0, idleBytes_ = 0;
-    // Pixels drawn within the last second's frames (at 60 a second) are in use, never idle: a layer that
-    // something passes over now and then keeps them. Start-up's pictures, decoded at load, stay as long.
+    // Pixels drawn within the last 60 renders (a second at 60 frames a second) are in use, never idle: a
+    // layer that something passes over now and then keeps them. Start-up's pictures, decoded at load, stay as
+    // long.
     static constexpr std::uint64_t kRecentFrames = 60;
     // Idle pixels are kept up to the size of the largest pictures the game ships (the title backdrops, 4.0 MB
     // each): the last pictures left behind survive a short absence, while the rest, most of what the
@@ -170,15 +179,42 @@ class TextureCache {
         SdlPtr<SDL_Texture> texture;
         std::size_t bytes = 0;
         bool opaque = false;
+        std::uint64_t frame = 0;  // the last frame that drew it
         std::list<VariantKey>::iterator use;
     };
     std::map<VariantKey, Variant> variants_;
     std::list<VariantKey> lru_;
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
+    std::uint64_t frame_ = 0;
+    std::int64_t copiesMade_ = 0;
+    // Copies with no room in the bound, or of a picture changing size, are made into scratch textures that
+    // serve again once the frame that drew them has been shown.
+    struct Scratch {
+        SdlPtr<SDL_Texture> texture;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    static constexpr std::uint64_t kScratchFrames = 60;
+    std::vector<Scratch> scratchFree_, scratchUsed_;
+    // The last copy made of each picture part and tint, whatever its size: a new size a frame later means
+    // the picture is changing size.
+    using FamilyKey = std::pair<std::uint64_t, std::array<int, 5>>;
+    struct Family {
+        std::uint64_t made = 0;
+        int w = 0, h = 0;
+    };
+    std::map<FamilyKey, Family> families_;
+    // Scales the part `src` of an entry's pixels into the top left w x h of a streaming texture and applies
+    // the tint; whether every pixel is opaque, nothing when it could not be done.
+    std::optional<bool> fill(const TextureEntry& entry, const SDL_Rect& src, SDL_Texture* texture, int w,
+                             int h, SDL_Color tint);
+    SdlPtr<SDL_Texture> copyTexture(int w, int h) const;
+    ScaledCopy scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
-    // Drops the least recently used copy, sparing copies of no more than a 16 by 16 pixel square while
-    // larger ones are left.
-    void dropOldestVariant();
+    // The copy to drop to make room: the least recently used that this frame has not drawn, sparing copies
+    // of no more than a 16 by 16 pixel square unless nothing else is left; none when the only others were
+    // drawn by this frame.
+    std::map<VariantKey, Variant>::iterator oldestVariant();
     static constexpr std::size_t kTinyCopyBytes = 16 * 16 * 4;
 };
 

@@ -230,15 +230,32 @@ class DroppedPictures : public ::testing::Test {
 // drawn a point wide, a few dozen of them, would otherwise all be decoded again in one frame.)
 TEST_F(DroppedPictures, ATinyCopyOutlastsLargerOnesSoShowingItAgainDecodesNothing) {
     showThenDrop(4);
-    std::size_t made = 0;
+    // Copies of the picture in four tints, one a frame, each kept (none is a picture changing size), come to
+    // more than the bound.
     big->isVisible = true;
-    for (const int tenths : {9, 8, 7, 6}) {
-        big->xScale = big->yScale = tenths / 10.0;
+    big->xScale = big->yScale = 0.9;
+    const std::size_t copyBytes = std::size_t{990} * 900 * 4;
+    ASSERT_GT(4 * copyBytes, e->scaledCopyBound());
+    const std::int64_t made = e->scaledCopiesMade();
+    for (const engine::Color tint : {engine::Color{1, 1, 1, 1}, engine::Color{1, 0.5f, 1, 1},
+                                     engine::Color{0.5f, 1, 1, 1}, engine::Color{1, 1, 0.5f, 1}}) {
+        big->fill = tint;
         e->render();
-        made +=
-            static_cast<std::size_t>(1100 * tenths / 10) * static_cast<std::size_t>(1000 * tenths / 10) * 4;
     }
-    ASSERT_GT(made, e->scaledCopyBound()) << "no copy had to make room";
+    ASSERT_EQ(e->scaledCopiesMade(), made + 4);
+    // Then the last two tints kept and a new one, all in one frame: the new one finds no room but in what
+    // this frame drew, and still leaves the tiny copy alone.
+    std::vector<engine::Handle<engine::Image>> more;
+    for (const engine::Color tint : {engine::Color{1, 1, 0.5f, 1}, engine::Color{0.5f, 0.5f, 1, 1}}) {
+        more.push_back(e->stage().newImage("big.png", 550, 500));
+        more.back()->xScale = more.back()->yScale = 0.9;
+        more.back()->fill = tint;
+    }
+    big->fill = engine::Color{0.5f, 1, 1, 1};
+    e->render();
+    ASSERT_EQ(e->scaledCopiesMade(), made + 5);
+    for (auto& image : more)
+        image->removeSelf();
     big->isVisible = false;
     const std::int64_t decodes = e->imageDecodeCount();
     tile->isVisible = true;

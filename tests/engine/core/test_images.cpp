@@ -284,3 +284,65 @@ TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
     EXPECT_GT(asked, 2 * bound) << "the images never filled the bound";
     EXPECT_GT(highest, bound / 2);
 }
+
+// Two pictures drawn every frame whose copies together pass the bound: the one drawn first keeps its copy,
+// the second is made for each frame and let go, and neither pushes the other out to be made again.
+TEST(ScaledCopies, ACopyWithNoRoomNeverPushesOutWhatTheSameFrameDrew) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 1300, 1000, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "bat.png", 1300, 1000, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    const std::size_t skyBytes = std::size_t{1200} * 1000 * 4, batBytes = std::size_t{1150} * 1000 * 4;
+    ASSERT_LT(skyBytes, e->scaledCopyBound());
+    ASSERT_GT(skyBytes + batBytes, e->scaledCopyBound());
+    auto sky = e->stage().newImage("sky.png", 1200, 1000);
+    auto bat = e->stage().newImage("bat.png", 1150, 1000);
+    e->render();
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 1; frame <= 10; ++frame) {
+        // The bat moves, so both are drawn again where it was and is.
+        bat->x = sky->x + frame;
+        e->render();
+        EXPECT_EQ(e->scaledCopyBytes(), skyBytes) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(100, 100), rgbOf(0xFFC03010u), 0)) << "frame " << frame;
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10) << "the bat's copy once a frame, the sky's never again";
+    // Once the bat is gone the sky is all that shows, from the copy it kept.
+    bat->removeSelf();
+    e->render();
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10);
+    EXPECT_TRUE(near(e->readPixel(100, 100), rgbOf(0xFF2040A0u), 0));
+}
+
+// A picture growing frame by frame draws from scratch copies: none of its passing sizes is kept, the other
+// pictures' copies stay, and once it holds still at one size its copy is kept again.
+TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto bat = e->stage().newImage("bat.png", 100, 100);
+    bat->x = 160, bat->y = 240;
+    e->render();
+    const std::size_t settled = e->scaledCopyBytes();
+    ASSERT_EQ(settled, std::size_t{320 * 480 * 4 + 100 * 100 * 4});
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 1; frame <= 10; ++frame) {
+        bat->setSize(100 + 10 * frame, 100 + 10 * frame);
+        e->render();
+        EXPECT_EQ(e->scaledCopyBytes(), settled) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0)) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0)) << "frame " << frame;
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10);
+    // Held still at 200 points and moved, so that it is drawn again: its copy is made once more and kept.
+    for (int frame = 0; frame < 3; ++frame) {
+        bat->x = 150 - frame;
+        e->render();
+        EXPECT_TRUE(near(e->readPixel(bat->x - 95, 240), rgbOf(0xFFC03010u), 0));
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 11);
+    EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
+}
