@@ -115,17 +115,63 @@ std::optional<CopyPlacement> copyPlacement(const Affine& m) {
     return CopyPlacement{sx, sy, std::atan2(m.b, m.a) * 180.0 / std::numbers::pi};
 }
 
+// Where a copy goes in the renderer's coordinates, and the point it turns about, from its corner.
+struct CopyRect {
+    SDL_FRect dst;
+    SDL_FPoint centre;
+};
+CopyRect copyRect(const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    return {
+        {static_cast<float>(world.tx + local.xMin * p.sx), static_cast<float>(world.ty + local.yMin * p.sy),
+         static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)},
+        {static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)}};
+}
+
+// Most pieces stand upright; a plain copy skips the rotation's temporary surfaces.
+bool upright(const CopyPlacement& p) {
+    return std::fabs(p.degrees) < 1e-9;
+}
+
 void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, const Affine& world,
                  const Bounds& local, const CopyPlacement& p) {
-    const SDL_FRect dst{static_cast<float>(world.tx + local.xMin * p.sx),
-                        static_cast<float>(world.ty + local.yMin * p.sy),
-                        static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)};
-    const SDL_FPoint centre{static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)};
-    // Most pieces stand upright; a plain copy skips the rotation's temporary surfaces.
-    if (std::fabs(p.degrees) < 1e-9)
-        SDL_RenderCopyF(renderer, tex, src, &dst);
+    const CopyRect at = copyRect(world, local, p);
+    if (upright(p))
+        SDL_RenderCopyF(renderer, tex, src, &at.dst);
     else
-        SDL_RenderCopyExF(renderer, tex, src, &dst, p.degrees, &centre, SDL_FLIP_NONE);
+        SDL_RenderCopyExF(renderer, tex, src, &at.dst, p.degrees, &at.centre, SDL_FLIP_NONE);
+}
+
+// The same copy into the kept software frame, blended here with SDL's own sums, where `pixels` (the
+// texture's) can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn,
+// where it is not.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Surface* pixels,
+              const SDL_Rect* src, const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    int tw = 0, th = 0;
+    if (!pixels || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != pixels->w ||
+        th != pixels->h || pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const CopyRect at = copyRect(world, local, p);
+    CopyRequest request;
+    request.src = src ? *src : SDL_Rect{0, 0, tw, th};
+    request.dst = at.dst;
+    request.turned = !upright(p);
+    request.degrees = p.degrees;
+    request.centre = at.centre;
+    SDL_RenderGetScale(renderer, &request.scaleX, &request.scaleY);
+    SDL_GetTextureColorMod(tex, &request.mod.r, &request.mod.g, &request.mod.b);
+    SDL_GetTextureAlphaMod(tex, &request.mod.a);
+    SDL_GetTextureBlendMode(tex, &request.blend);
+    SDL_GetTextureScaleMode(tex, &request.scaleMode);
+    if (!SoftCopy::handles(request)) return false;
+    const ImageView image{static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h,
+                          pixels->pitch / 4};
+    const SDL_Rect area = soft.copier.prepare(image, request, soft.info);
+    if (area.w <= 0 || area.h <= 0) return true;
+    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    // Reading the frame runs what the renderer has queued before this copy.
+    if (SDL_RenderReadPixels(renderer, &area, soft.format, soft.window.data(), area.w * 4) != 0) return false;
+    soft.copier.blend(soft.window.data(), area.w);
+    return SDL_UpdateTexture(soft.texture, &area, soft.window.data(), area.w * 4) == 0;
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
@@ -203,7 +249,11 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                     SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
                     SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
                 }
-                copyRotated(renderer, ready.texture, ready.whole ? &src : nullptr, world, local, *placement);
+                const SDL_Rect* part = ready.whole ? &src : nullptr;
+                if (soft &&
+                    softCopy(*soft, renderer, ready.texture, ready.pixels, part, world, local, *placement))
+                    return;
+                copyRotated(renderer, ready.texture, part, world, local, *placement);
                 return;
             }
         }
@@ -802,8 +852,21 @@ bool Core::renderComposed(const DrawContext& settings) {
         composed.valid = false;
         if (SDL_SetRenderTarget(r, composed.texture.get()) != 0) return false;
         SDL_RenderSetScale(r, sx, sy);
+        SoftFrame& soft = composed.soft;
+        soft.texture = composed.texture.get();
+        soft.format = SDL_PIXELFORMAT_UNKNOWN;
+        SDL_QueryTexture(soft.texture, &soft.format, nullptr, nullptr, nullptr);
+        const bool blendsHere =
+            soft.format == SDL_PIXELFORMAT_ARGB8888 || soft.format == SDL_PIXELFORMAT_RGB888;
+        soft.info.w = rect.w, soft.info.h = rect.h;
+        soft.info.alpha = soft.format == SDL_PIXELFORMAT_ARGB8888;
         for (const SDL_Rect& area : areas) {
             SDL_RenderSetClipRect(r, &area);
+            // The clip in the frame's pixels, as the renderer works it out from the area.
+            auto pixels = [](int v, float scale) {
+                return static_cast<int>(std::floor(v * static_cast<double>(scale)));
+            };
+            soft.info.clip = {pixels(area.x, sx), pixels(area.y, sy), pixels(area.w, sx), pixels(area.h, sy)};
             // The area starts from the black the output is cleared to.
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -814,6 +877,7 @@ bool Core::renderComposed(const DrawContext& settings) {
             pass.core = this;
             pass.scale = settings.scale;
             pass.preferCopies = settings.preferCopies;
+            if (blendsHere) pass.soft = &soft;
             pass.leafBoxes = &lastBoxes;
             pass.cull = Bounds{static_cast<double>(area.x), static_cast<double>(area.y),
                                static_cast<double>(area.x + area.w), static_cast<double>(area.y + area.h)};

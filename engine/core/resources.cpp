@@ -89,27 +89,35 @@ void TextureCache::forget(const std::string& path, Folder folder) {
 }
 
 bool TextureCache::holdPixels(TextureEntry& entry, SDL_Surface* decoded) const {
-    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
+    SdlPtr<SDL_Surface> view;
+    SdlPtr<SDL_Texture> texture = streamingCopy(decoded, view);
     if (!texture) return false;
-    void* memory = nullptr;
-    int pitch = 0;
-    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
-    // hands out their address. Scaled copies read them there, so the decoded copy can go.
-    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return false;
-    for (int y = 0; y < decoded->h; ++y)
-        std::memcpy(
-            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
-            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
-            static_cast<std::size_t>(decoded->w) * 4);
-    SDL_UnlockTexture(texture.get());
-    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
-                                                                SDL_PIXELFORMAT_ARGB8888));
-    if (!view) return false;
-    prepare(texture.get());
     entry.texture = std::move(texture);
     entry.pixels = std::move(view);
     return true;
+}
+
+SdlPtr<SDL_Texture> TextureCache::streamingCopy(const SDL_Surface* pixels, SdlPtr<SDL_Surface>& view) const {
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
+    if (!texture) return nullptr;
+    void* memory = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
+    // hands out their address. Scaled copies and the frame's own blends read them there, so the decoded
+    // copy can go.
+    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return nullptr;
+    for (int y = 0; y < pixels->h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+            static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch,
+            static_cast<std::size_t>(pixels->w) * 4);
+    SDL_UnlockTexture(texture.get());
+    view.reset(SDL_CreateRGBSurfaceWithFormatFrom(memory, pixels->w, pixels->h, 32, pitch,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return nullptr;
+    prepare(texture.get());
+    return texture;
 }
 
 SDL_Texture* TextureCache::texture(const TextureEntry& entry) const {
@@ -226,12 +234,12 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     if (!entry.pixels || w <= 0 || h <= 0) return {};
     // At its own size and untinted a copy would duplicate the image: its own texture serves.
     if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
-        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true};
+        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true, entry.pixels.get()};
     }
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
     if (auto it = variants_.find(key); it != variants_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.use);
-        return {it->second.texture.get(), it->second.opaque};
+        return {it->second.texture.get(), it->second.opaque, false, it->second.pixels.get()};
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > variantBound_) return {};
@@ -259,7 +267,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         }
     }
     Variant v;
-    v.texture = fromSurface(scaled.get());
+    v.texture = streamingCopy(scaled.get(), v.pixels);
     if (!v.texture) return {};
     // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
     // cost more than the rest of the frame together.
@@ -270,7 +278,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     v.use = lru_.begin();
     variantBytes_ += bytes;
     auto& placed = variants_.emplace(key, std::move(v)).first->second;
-    return {placed.texture.get(), placed.opaque};
+    return {placed.texture.get(), placed.opaque, false, placed.pixels.get()};
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

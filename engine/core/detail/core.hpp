@@ -14,6 +14,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/detail/resources.hpp"
+#include "engine/core/detail/softcopy.hpp"
 #include "engine/core/engine.hpp"
 
 namespace engine::detail {
@@ -57,6 +58,16 @@ struct ListenerSlot {
     KeyListener onKey;
 };
 
+// The kept frame a software pass draws into, for the copies the engine blends there itself: SDL's generic
+// blend costs several times more a pixel than the same sums worked out once a copy.
+struct SoftFrame {
+    SDL_Texture* texture = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // ARGB8888 or RGB888
+    FrameInfo info;
+    SoftCopy copier;
+    std::vector<std::uint32_t> window;  // the frame pixels a copy changes, read out and written back
+};
+
 // Everything a draw pass needs, batching consecutive triangles that share a texture into one call.
 struct DrawContext {
     SDL_Renderer* renderer = nullptr;
@@ -65,6 +76,8 @@ struct DrawContext {
     // The software renderer fills rotated triangles pixel by pixel over their whole bounding box; its rotated
     // copy is several times faster, so textured quads go that way there when the transform allows.
     bool preferCopies = false;
+    // Set where the pass draws into the kept software frame.
+    SoftFrame* soft = nullptr;
 
     SDL_Texture* texture = nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -191,6 +204,7 @@ class Core {
         SdlPtr<SDL_Texture> texture;
         SDL_Rect rect{};     // the content rectangle it was made for
         bool valid = false;  // holds the last frame
+        SoftFrame soft;
     };
     Composed composed;
     std::vector<std::uint64_t> lastSigns;

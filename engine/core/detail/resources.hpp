@@ -46,7 +46,8 @@ struct TextureEntry {
 struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
-    bool whole = false;  // the image's own texture: draw the part asked for from it
+    bool whole = false;                   // the image's own texture: draw the part asked for from it
+    const SDL_Surface* pixels = nullptr;  // a view of the texture's pixels, to read them by
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -96,6 +97,9 @@ class TextureCache {
     // The texture of a kept image, holding the one copy of its pixels, and `entry.pixels` made a view of
     // them; false when no such texture could be made.
     bool holdPixels(TextureEntry& entry, SDL_Surface* decoded) const;
+    // A streaming texture holding a copy of `pixels`, and in `view` a surface over the texture's own pixels;
+    // nothing when it cannot be made.
+    SdlPtr<SDL_Texture> streamingCopy(const SDL_Surface* pixels, SdlPtr<SDL_Surface>& view) const;
     void prepare(SDL_Texture* texture) const;
     Decoded decode(const std::filesystem::path& file) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
@@ -113,6 +117,7 @@ class TextureCache {
     using VariantKey = std::pair<std::uint64_t, std::array<int, 7>>;
     struct Variant {
         SdlPtr<SDL_Texture> texture;
+        SdlPtr<SDL_Surface> pixels;  // a view of the texture's
         std::size_t bytes = 0;
         bool opaque = false;
         std::list<VariantKey>::iterator use;
