@@ -128,6 +128,26 @@ void turnedBox(int w, int h, double degrees, const SDL_FPoint& centre, SDL_Rect&
     }
 }
 
+// Narrows [x0, x1) to the steps x at which start + x * step, a 16.16 position, falls within [0, size).
+void inside(int start, int step, int size, int& x0, int& x1) {
+    const std::int64_t a = start, hi = static_cast<std::int64_t>(size) << 16;
+    auto floorDiv = [](std::int64_t n, std::int64_t d) {
+        return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+    };
+    std::int64_t lo = x0, up = x1;  // up is one past the last
+    if (step == 0) {
+        if (a < 0 || a >= hi) up = lo;
+    } else if (step > 0) {
+        lo = std::max(lo, -floorDiv(a, step));  // the first x with a + x * step >= 0
+        up = std::min(up, floorDiv(hi - 1 - a, step) + 1);
+    } else {
+        lo = std::max(lo, floorDiv(a - hi, -step) + 1);
+        up = std::min(up, floorDiv(a, -step) + 1);
+    }
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(std::max(lo, up));
+}
+
 // The image turned into `box` (zero where nothing of it lands), sampled nearest as SDL's rotozoomer does.
 ImageView turn(const ImageView& image, double degrees, const SDL_Rect& box, double cosine, double sine,
                const SDL_FPoint& centre, std::vector<std::uint32_t>& out) {
@@ -149,14 +169,15 @@ ImageView turn(const ImageView& image, double degrees, const SDL_Rect& box, doub
     constexpr int kHalf = 1 << 15;
     for (int y = 0; y < box.h; ++y, row += box.w) {
         const double fx = box.x + 0 + 0.5 - centre.x, fy = box.y + y + 0.5 - centre.y;
-        int sdx = static_cast<int>((icos * fx - isin * fy) + cx - kHalf);
-        int sdy = static_cast<int>((isin * fx + icos * fy) + cy - kHalf);
-        for (int x = 0; x < box.w; ++x, sdx += icos, sdy += isin) {
-            const int dx = sdx >> 16, dy = sdy >> 16;
-            if (static_cast<unsigned>(dx) < static_cast<unsigned>(image.w) &&
-                static_cast<unsigned>(dy) < static_cast<unsigned>(image.h))
-                row[x] = image.pixels[static_cast<std::ptrdiff_t>(dy) * image.pitch + dx];
-        }
+        const int sdx = static_cast<int>((icos * fx - isin * fy) + cx - kHalf);
+        const int sdy = static_cast<int>((isin * fx + icos * fy) + cy - kHalf);
+        // SDL tests every pixel of the row for landing on the image; the ones that do are one run.
+        int x0 = 0, x1 = box.w;
+        inside(sdx, icos, image.w, x0, x1);
+        inside(sdy, isin, image.h, x0, x1);
+        int px = sdx + x0 * icos, py = sdy + x0 * isin;
+        for (int x = x0; x < x1; ++x, px += icos, py += isin)
+            row[x] = image.pixels[static_cast<std::ptrdiff_t>(py >> 16) * image.pitch + (px >> 16)];
     }
     return {out.data(), box.w, box.h, box.w};
 }
