@@ -93,6 +93,16 @@ int runScale(int scale, int frames) {
         wf::Game game(*platform);
         game.get<wf::main>().start();
         e.advance(6100);
+        // The main screen as it idles: every frame drawn, the mean, since most of its frames change little
+        // and a few change much (the drifting clouds, the pulsing logo, the bats).
+        double mainMs = 0;
+        for (int f = 0; f < frames; ++f) {
+            e.runFrame();
+            const double t0 = cpuMs();
+            e.render();
+            mainMs += cpuMs() - t0;
+        }
+        mainMs /= frames;
         tap(e, 160, 315);  // Play
         e.advance(1100);
         tap(e, 160, 195);  // MEDIUM
@@ -106,6 +116,7 @@ int runScale(int scale, int frames) {
         e.advance(2000);
 
         std::vector<double> times;
+        const std::int64_t copiesBefore = e.scaledCopiesMade();
         for (int f = 0; f < frames; ++f) {
             e.runFrame();
             const double t0 = cpuMs();
@@ -113,14 +124,22 @@ int runScale(int scale, int frames) {
             times.push_back(cpuMs() - t0);
         }
         const double level = median(times);
+        const std::int64_t copiesMade = e.scaledCopiesMade() - copiesBefore;
         const double reference = referenceFrameMs(e.outputWidth(), e.outputHeight(), frames);
         const double rss = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
         std::printf("%dx (%dx%d), record %d of mode 3:\n", scale, e.outputWidth(), e.outputHeight(), record);
+        std::printf("  main screen draw:  %.2f ms a frame (mean), %.3f of a core at 60 fps%s\n", mainMs,
+                    mainMs * 60 / 1000, scale == 2 ? " (target <= 0.12 core for the whole game)" : "");
         std::printf("  level frame draw:  %.2f ms%s\n", level, scale == 2 ? " (target < 4 ms)" : "");
         std::printf("  reference frame:   %.2f ms (two opaque and one half-transparent full-output copies)\n",
                     reference);
         std::printf("  ratio level/reference: %.3f\n", level / reference);
         std::printf("  RSS in play:       %.1f MB (target < %d MB)\n", rss, scale == 2 ? 60 : 45);
+        std::printf(
+            "  scaled copies:     %.1f MB held, %.1f MB bound, %lld made over the %d frames in play\n",
+            static_cast<double>(e.scaledCopyBytes()) / (1024 * 1024),
+            static_cast<double>(e.scaledCopyBound()) / (1024 * 1024), static_cast<long long>(copiesMade),
+            frames);
     }
     platform.reset();
     std::filesystem::remove_all(docs);

@@ -900,6 +900,7 @@ bool Core::renderComposed(const DrawContext& settings) {
 }
 
 void Core::render() {
+    textures->newFrame();
     SDL_Renderer* r = renderer.get();
     DrawContext dc;
     dc.renderer = r;
@@ -1410,6 +1411,10 @@ std::size_t Engine::scaledCopyBytes() const {
 
 std::size_t Engine::scaledCopyBound() const {
     return core_->textures->scaledBound();
+}
+
+std::int64_t Engine::scaledCopiesMade() const {
+    return core_->textures->copiesMade();
 }
 
 std::int64_t Engine::textRasterCount() const {

@@ -190,6 +190,8 @@ class Engine {
     // Bytes of pixels held by the images' scaled copies (software drawing), and the most they may hold.
     std::size_t scaledCopyBytes() const;
     std::size_t scaledCopyBound() const;
+    // How many scaled copies were made, kept or not.
+    std::int64_t scaledCopiesMade() const;
 
   private:
     struct Key {

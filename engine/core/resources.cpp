@@ -89,35 +89,27 @@ void TextureCache::forget(const std::string& path, Folder folder) {
 }
 
 bool TextureCache::holdPixels(TextureEntry& entry, SDL_Surface* decoded) const {
-    SdlPtr<SDL_Surface> view;
-    SdlPtr<SDL_Texture> texture = streamingCopy(decoded, view);
-    if (!texture) return false;
-    entry.texture = std::move(texture);
-    entry.pixels = std::move(view);
-    return true;
-}
-
-SdlPtr<SDL_Texture> TextureCache::streamingCopy(const SDL_Surface* pixels, SdlPtr<SDL_Surface>& view) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
-    if (!texture) return nullptr;
+                                                  SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
+    if (!texture) return false;
     void* memory = nullptr;
     int pitch = 0;
     // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
-    // hands out their address. Scaled copies and the frame's own blends read them there, so the decoded
-    // copy can go.
-    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return nullptr;
-    for (int y = 0; y < pixels->h; ++y)
+    // hands out their address. Scaled copies read them there, so the decoded copy can go.
+    if (SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return false;
+    for (int y = 0; y < decoded->h; ++y)
         std::memcpy(
             static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
-            static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch,
-            static_cast<std::size_t>(pixels->w) * 4);
+            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+            static_cast<std::size_t>(decoded->w) * 4);
     SDL_UnlockTexture(texture.get());
-    view.reset(SDL_CreateRGBSurfaceWithFormatFrom(memory, pixels->w, pixels->h, 32, pitch,
-                                                  SDL_PIXELFORMAT_ARGB8888));
-    if (!view) return nullptr;
+    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return false;
     prepare(texture.get());
-    return texture;
+    entry.texture = std::move(texture);
+    entry.pixels = std::move(view);
+    return true;
 }
 
 SDL_Texture* TextureCache::texture(const TextureEntry& entry) const {
@@ -238,25 +230,44 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     }
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
     if (auto it = variants_.find(key); it != variants_.end()) {
+        it->second.frame = frame_;
         lru_.splice(lru_.begin(), lru_, it->second.use);
         return {it->second.texture.get(), it->second.opaque, false, it->second.pixels.get()};
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > variantBound_) return {};
-    while (variantBytes_ + bytes > variantBound_ && !lru_.empty())
-        dropVariant(variants_.find(lru_.back()));
+    // Room is made from the least recently used copies, but never from what the last two frames drew: a
+    // screen shows the same copies frame after frame, and one large passing copy (a bat swooping at the
+    // viewer, a new size every frame) would otherwise push all of them out, to be made again a frame later.
+    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
+        const auto last = variants_.find(lru_.back());
+        if (last->second.frame == frame_) break;
+        dropVariant(last);
+    }
+    const bool kept = variantBytes_ + bytes <= variantBound_;
 
-    SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled) return {};
+    Variant v;
+    v.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!v.texture) return {};
+    void* memory = nullptr;
+    int pitch = 0;
+    // Scaled straight into the texture's own pixels: one block of memory for the copy, not a surface and then
+    // a texture made from it.
+    if (SDL_LockTexture(v.texture.get(), nullptr, &memory, &pitch) != 0) return {};
+    SdlPtr<SDL_Surface> scaled(
+        SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect from = src;
     SDL_SetSurfaceBlendMode(entry.pixels.get(), SDL_BLENDMODE_NONE);
-    const int stretched = antialias_ ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
-                                     : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
-    if (stretched != 0) return {};
+    const int stretched = !scaled ? -1
+                          : antialias_
+                              ? SDL_SoftStretchLinear(entry.pixels.get(), &from, scaled.get(), nullptr)
+                              : SDL_SoftStretch(entry.pixels.get(), &from, scaled.get(), nullptr);
     bool opaque = true;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
+    for (int y = 0; stretched == 0 && y < h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
         for (int x = 0; x < w; ++x) {
             const Uint32 p = row[x];
             opaque = opaque && (p >> 24) == 0xFF;
@@ -266,19 +277,33 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
             row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
         }
     }
-    Variant v;
-    v.texture = streamingCopy(scaled.get(), v.pixels);
-    if (!v.texture) return {};
+    SDL_UnlockTexture(v.texture.get());
+    if (stretched != 0) return {};
+    prepare(v.texture.get());
+    ++copiesMade_;
+    // The view stays: the software frame reads the copy there when it blends it itself.
+    v.pixels = std::move(scaled);
     // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
     // cost more than the rest of the frame together.
     SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
+    if (!kept) {
+        // Drawn this once, and gone when the next frame starts.
+        scratch_.push_back(std::move(v.texture));
+        return {scratch_.back().get(), opaque};
+    }
     v.bytes = bytes;
     v.opaque = opaque;
+    v.frame = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
     variantBytes_ += bytes;
     auto& placed = variants_.emplace(key, std::move(v)).first->second;
     return {placed.texture.get(), placed.opaque, false, placed.pixels.get()};
+}
+
+void TextureCache::newFrame() {
+    ++frame_;
+    scratch_.clear();
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/display.hpp"
 
@@ -85,7 +86,10 @@ class TextureCache {
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
     std::size_t scaledBound() const { return variantBound_; }
+    std::int64_t copiesMade() const { return copiesMade_; }
     void setScaledBound(std::size_t bytes);
+    // A frame is about to be drawn: the copies made for the last one alone are let go.
+    void newFrame();
 
   private:
     // A file read into memory; only pixel work, so it may run on any thread.
@@ -97,9 +101,6 @@ class TextureCache {
     // The texture of a kept image, holding the one copy of its pixels, and `entry.pixels` made a view of
     // them; false when no such texture could be made.
     bool holdPixels(TextureEntry& entry, SDL_Surface* decoded) const;
-    // A streaming texture holding a copy of `pixels`, and in `view` a surface over the texture's own pixels;
-    // nothing when it cannot be made.
-    SdlPtr<SDL_Texture> streamingCopy(const SDL_Surface* pixels, SdlPtr<SDL_Surface>& view) const;
     void prepare(SDL_Texture* texture) const;
     Decoded decode(const std::filesystem::path& file) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
@@ -120,11 +121,16 @@ class TextureCache {
         SdlPtr<SDL_Surface> pixels;  // a view of the texture's
         std::size_t bytes = 0;
         bool opaque = false;
+        std::uint64_t frame = 0;  // the last frame that drew it
         std::list<VariantKey>::iterator use;
     };
     std::map<VariantKey, Variant> variants_;
     std::list<VariantKey> lru_;
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
+    std::uint64_t frame_ = 0;
+    std::int64_t copiesMade_ = 0;
+    // Copies with no room in the bound, kept only until the frame that drew them has been shown.
+    std::vector<SdlPtr<SDL_Texture>> scratch_;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
 };
 

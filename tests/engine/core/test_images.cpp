@@ -284,3 +284,32 @@ TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
     EXPECT_GT(asked, 2 * bound) << "the images never filled the bound";
     EXPECT_GT(highest, bound / 2);
 }
+
+// Two pictures drawn every frame whose copies together pass the bound: the one drawn first keeps its copy,
+// the second is made for each frame and let go, and neither pushes the other out to be made again.
+TEST(ScaledCopies, ACopyWithNoRoomNeverPushesOutWhatTheSameFrameDrew) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 1300, 1000, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "bat.png", 1300, 1000, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    const std::size_t skyBytes = std::size_t{1200} * 1000 * 4, batBytes = std::size_t{1150} * 1000 * 4;
+    ASSERT_LT(skyBytes, e->scaledCopyBound());
+    ASSERT_GT(skyBytes + batBytes, e->scaledCopyBound());
+    auto sky = e->stage().newImage("sky.png", 1200, 1000);
+    auto bat = e->stage().newImage("bat.png", 1150, 1000);
+    e->render();
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 1; frame <= 10; ++frame) {
+        // The bat moves, so both are drawn again where it was and is.
+        bat->x = sky->x + frame;
+        e->render();
+        EXPECT_EQ(e->scaledCopyBytes(), skyBytes) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(100, 100), rgbOf(0xFFC03010u), 0)) << "frame " << frame;
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10) << "the bat's copy once a frame, the sky's never again";
+    // Once the bat is gone the sky is all that shows, from the copy it kept.
+    bat->removeSelf();
+    e->render();
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10);
+    EXPECT_TRUE(near(e->readPixel(100, 100), rgbOf(0xFF2040A0u), 0));
+}
