@@ -288,8 +288,8 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
     if (!kept) {
         // Drawn this once, and gone when the next frame starts.
-        scratch_.push_back(std::move(v.texture));
-        return {scratch_.back().get(), opaque};
+        scratch_.push_back(std::move(v));
+        return {scratch_.back().texture.get(), opaque, false, scratch_.back().pixels.get()};
     }
     v.bytes = bytes;
     v.opaque = opaque;

@@ -130,7 +130,7 @@ class TextureCache {
     std::uint64_t frame_ = 0;
     std::int64_t copiesMade_ = 0;
     // Copies with no room in the bound, kept only until the frame that drew them has been shown.
-    std::vector<SdlPtr<SDL_Texture>> scratch_;
+    std::vector<Variant> scratch_;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
 };
 
