@@ -141,15 +141,22 @@ void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, 
         SDL_RenderCopyExF(renderer, tex, src, &at.dst, p.degrees, &at.centre, SDL_FLIP_NONE);
 }
 
-// The same copy into the kept software frame, blended here with SDL's own sums, where `pixels` (the
-// texture's) can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn,
-// where it is not.
-bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Surface* pixels,
-              const SDL_Rect* src, const Affine& world, const Bounds& local, const CopyPlacement& p) {
-    int tw = 0, th = 0;
-    if (!pixels || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != pixels->w ||
-        th != pixels->h || pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+// The same copy into the kept software frame, blended here with SDL's own sums, where the texture's pixels
+// can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn, where it is
+// not.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src,
+              const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_ARGB8888)
         return false;
+    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
+    // hands out their address, where they can be read.
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &memory, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
     const CopyRect at = copyRect(world, local, p);
     CopyRequest request;
     request.src = src ? *src : SDL_Rect{0, 0, tw, th};
@@ -163,8 +170,7 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     SDL_GetTextureBlendMode(tex, &request.blend);
     SDL_GetTextureScaleMode(tex, &request.scaleMode);
     if (!SoftCopy::handles(request)) return false;
-    const ImageView image{static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h,
-                          pixels->pitch / 4};
+    const ImageView image{static_cast<const std::uint32_t*>(memory), tw, th, pitch / 4};
     const SDL_Rect area = soft.copier.prepare(image, request, soft.info);
     if (area.w <= 0 || area.h <= 0) return true;
     soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
@@ -249,11 +255,9 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                     SDL_SetTextureColorMod(ready.texture, 255, 255, 255);
                     SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
                 }
-                const SDL_Rect* part = ready.whole ? &src : nullptr;
-                if (soft &&
-                    softCopy(*soft, renderer, ready.texture, ready.pixels, part, world, local, *placement))
-                    return;
-                copyRotated(renderer, ready.texture, part, world, local, *placement);
+                const SDL_Rect* from = ready.whole ? &src : ready.partial ? &ready.part : nullptr;
+                if (soft && softCopy(*soft, renderer, ready.texture, from, world, local, *placement)) return;
+                copyRotated(renderer, ready.texture, from, world, local, *placement);
                 return;
             }
         }
@@ -846,6 +850,7 @@ bool Core::renderComposed(const DrawContext& settings) {
     lastBoxes = std::move(signer.boxes);
 
     if (!areas.empty()) {
+        textures->newFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
@@ -900,7 +905,6 @@ bool Core::renderComposed(const DrawContext& settings) {
 }
 
 void Core::render() {
-    textures->newFrame();
     SDL_Renderer* r = renderer.get();
     DrawContext dc;
     dc.renderer = r;
@@ -909,6 +913,7 @@ void Core::render() {
     dc.preferCopies = software;
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
     if (software && renderComposed(dc)) return;
+    textures->newFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

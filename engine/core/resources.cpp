@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -221,40 +222,24 @@ void TextureCache::setScaledBound(std::size_t bytes) {
         dropVariant(variants_.find(lru_.back()));
 }
 
-ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
-                                 SDL_Color tint) {
-    if (!entry.pixels || w <= 0 || h <= 0) return {};
-    // At its own size and untinted a copy would duplicate the image: its own texture serves.
-    if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
-        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true, entry.pixels.get()};
-    }
-    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, tint.r << 16 | tint.g << 8 | tint.b}};
-    if (auto it = variants_.find(key); it != variants_.end()) {
-        it->second.frame = frame_;
-        lru_.splice(lru_.begin(), lru_, it->second.use);
-        return {it->second.texture.get(), it->second.opaque, false, it->second.pixels.get()};
-    }
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (bytes > variantBound_) return {};
-    // Room is made from the least recently used copies, but never from what the last two frames drew: a
-    // screen shows the same copies frame after frame, and one large passing copy (a bat swooping at the
-    // viewer, a new size every frame) would otherwise push all of them out, to be made again a frame later.
-    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
-        const auto last = variants_.find(lru_.back());
-        if (last->second.frame == frame_) break;
-        dropVariant(last);
-    }
-    const bool kept = variantBytes_ + bytes <= variantBound_;
+namespace {
 
-    Variant v;
-    v.texture.reset(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!v.texture) return {};
+// A scratch texture a little larger than asked for, so that a picture growing frame by frame finds last
+// frame's texture large enough.
+int roomy(int n) {
+    return (n + n / 8 + 15) / 16 * 16;
+}
+
+}  // namespace
+
+std::optional<bool> TextureCache::fill(const TextureEntry& entry, const SDL_Rect& src, SDL_Texture* texture,
+                                       int w, int h, SDL_Color tint) {
     void* memory = nullptr;
     int pitch = 0;
     // Scaled straight into the texture's own pixels: one block of memory for the copy, not a surface and then
     // a texture made from it.
-    if (SDL_LockTexture(v.texture.get(), nullptr, &memory, &pitch) != 0) return {};
+    const SDL_Rect part{0, 0, w, h};
+    if (SDL_LockTexture(texture, &part, &memory, &pitch) != 0) return std::nullopt;
     SdlPtr<SDL_Surface> scaled(
         SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect from = src;
@@ -277,33 +262,113 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
             row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
         }
     }
-    SDL_UnlockTexture(v.texture.get());
-    if (stretched != 0) return {};
-    prepare(v.texture.get());
+    SDL_UnlockTexture(texture);
+    if (stretched != 0) return std::nullopt;
     ++copiesMade_;
-    // The view stays: the software frame reads the copy there when it blends it itself.
-    v.pixels = std::move(scaled);
+    return opaque;
+}
+
+SdlPtr<SDL_Texture> TextureCache::copyTexture(int w, int h) const {
+    SdlPtr<SDL_Texture> texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!texture) return texture;
+    prepare(texture.get());
     // Already filtered down to the size it is drawn at, it only needs turning: SDL's smooth rotation would
     // cost more than the rest of the frame together.
-    SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeNearest);
-    if (!kept) {
-        // Drawn this once, and gone when the next frame starts.
-        scratch_.push_back(std::move(v));
-        return {scratch_.back().texture.get(), opaque, false, scratch_.back().pixels.get()};
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    return texture;
+}
+
+ScaledCopy TextureCache::scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                     SDL_Color tint) {
+    // The smallest texture left from earlier frames that holds the copy, else a new one.
+    auto best = scratchFree_.end();
+    for (auto it = scratchFree_.begin(); it != scratchFree_.end(); ++it)
+        if (it->w >= w && it->h >= h && (best == scratchFree_.end() || it->w * it->h < best->w * best->h))
+            best = it;
+    Scratch s;
+    if (best != scratchFree_.end()) {
+        s = std::move(*best);
+        scratchFree_.erase(best);
+    } else {
+        s.w = roomy(w), s.h = roomy(h);
+        s.texture = copyTexture(s.w, s.h);
+        if (!s.texture) return {};
     }
+    const auto opaque = fill(entry, src, s.texture.get(), w, h, tint);
+    SDL_Texture* texture = s.texture.get();
+    s.used = frame_;
+    scratchUsed_.push_back(std::move(s));
+    if (!opaque) return {};
+    return {texture, *opaque, false, true, SDL_Rect{0, 0, w, h}};
+}
+
+ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                 SDL_Color tint) {
+    if (!entry.pixels || w <= 0 || h <= 0) return {};
+    // At its own size and untinted a copy would duplicate the image: its own texture serves.
+    if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        if (SDL_Texture* own = texture(entry)) return {own, entry.opaque, true};
+    }
+    const int rgb = tint.r << 16 | tint.g << 8 | tint.b;
+    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, rgb}};
+    if (auto it = variants_.find(key); it != variants_.end()) {
+        it->second.frame = frame_;
+        lru_.splice(lru_.begin(), lru_, it->second.use);
+        return {it->second.texture.get(), it->second.opaque};
+    }
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes > variantBound_) return {};
+
+    // A picture shown at a new size every frame (a pulsing logo, a bat swooping at the viewer) would fill
+    // the bound with copies drawn once each: while it changes size it draws from a scratch copy.
+    Family& family = families_[FamilyKey{entry.id, {src.x, src.y, src.w, src.h, rgb}}];
+    const bool resizing = family.made != 0 && family.made + 1 >= frame_ && (family.w != w || family.h != h);
+    family = Family{frame_, w, h};
+    if (resizing) return scratchCopy(entry, src, w, h, tint);
+
+    // Room is made from the least recently used copies, but never from what this frame drew already: a
+    // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
+    // of them out, to be made again a frame later.
+    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
+        const auto last = variants_.find(lru_.back());
+        if (last->second.frame == frame_) break;
+        dropVariant(last);
+    }
+    if (variantBytes_ + bytes > variantBound_) return scratchCopy(entry, src, w, h, tint);
+
+    Variant v;
+    v.texture = copyTexture(w, h);
+    if (!v.texture) return {};
+    const auto opaque = fill(entry, src, v.texture.get(), w, h, tint);
+    if (!opaque) return {};
     v.bytes = bytes;
-    v.opaque = opaque;
+    v.opaque = *opaque;
     v.frame = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
     variantBytes_ += bytes;
     auto& placed = variants_.emplace(key, std::move(v)).first->second;
-    return {placed.texture.get(), placed.opaque, false, placed.pixels.get()};
+    return {placed.texture.get(), placed.opaque};
 }
 
 void TextureCache::newFrame() {
     ++frame_;
-    scratch_.clear();
+    // Last frame's scratch copies have been shown: their textures serve this frame's. Those unused for a
+    // second go, and the pool never holds more than the bound.
+    for (Scratch& s : scratchUsed_)
+        scratchFree_.push_back(std::move(s));
+    scratchUsed_.clear();
+    std::erase_if(scratchFree_, [&](const Scratch& s) { return s.used + kScratchFrames < frame_; });
+    std::sort(scratchFree_.begin(), scratchFree_.end(),
+              [](const Scratch& a, const Scratch& b) { return a.used > b.used; });
+    std::size_t held = 0;
+    std::erase_if(scratchFree_, [&](const Scratch& s) {
+        held += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+        return held > variantBound_;
+    });
+    if (frame_ % kScratchFrames == 0)
+        std::erase_if(families_, [&](const auto& f) { return f.second.made + 1 < frame_; });
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -47,8 +48,9 @@ struct TextureEntry {
 struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
-    bool whole = false;                   // the image's own texture: draw the part asked for from it
-    const SDL_Surface* pixels = nullptr;  // a view of the texture's pixels, to read them by
+    bool whole = false;    // the image's own texture: draw the part asked for from it
+    bool partial = false;  // a scratch texture larger than the copy: draw `part` of it
+    SDL_Rect part{};
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -88,7 +90,8 @@ class TextureCache {
     std::size_t scaledBound() const { return variantBound_; }
     std::int64_t copiesMade() const { return copiesMade_; }
     void setScaledBound(std::size_t bytes);
-    // A frame is about to be drawn: the copies made for the last one alone are let go.
+    // A frame is about to draw: what the last drawing frame made for itself alone may serve again. A render
+    // that draws nothing (the picture unchanged) is no frame here.
     void newFrame();
 
   private:
@@ -118,7 +121,6 @@ class TextureCache {
     using VariantKey = std::pair<std::uint64_t, std::array<int, 7>>;
     struct Variant {
         SdlPtr<SDL_Texture> texture;
-        SdlPtr<SDL_Surface> pixels;  // a view of the texture's
         std::size_t bytes = 0;
         bool opaque = false;
         std::uint64_t frame = 0;  // the last frame that drew it
@@ -129,8 +131,29 @@ class TextureCache {
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
     std::uint64_t frame_ = 0;
     std::int64_t copiesMade_ = 0;
-    // Copies with no room in the bound, kept only until the frame that drew them has been shown.
-    std::vector<Variant> scratch_;
+    // Copies with no room in the bound, or of a picture changing size, are made into scratch textures that
+    // serve again once the frame that drew them has been shown.
+    struct Scratch {
+        SdlPtr<SDL_Texture> texture;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    static constexpr std::uint64_t kScratchFrames = 60;
+    std::vector<Scratch> scratchFree_, scratchUsed_;
+    // The last copy made of each picture part and tint, whatever its size: a new size a frame later means
+    // the picture is changing size.
+    using FamilyKey = std::pair<std::uint64_t, std::array<int, 5>>;
+    struct Family {
+        std::uint64_t made = 0;
+        int w = 0, h = 0;
+    };
+    std::map<FamilyKey, Family> families_;
+    // Scales the part `src` of an entry's pixels into the top left w x h of a streaming texture and applies
+    // the tint; whether every pixel is opaque, nothing when it could not be done.
+    std::optional<bool> fill(const TextureEntry& entry, const SDL_Rect& src, SDL_Texture* texture, int w,
+                             int h, SDL_Color tint);
+    SdlPtr<SDL_Texture> copyTexture(int w, int h) const;
+    ScaledCopy scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
 };
 

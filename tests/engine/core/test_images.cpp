@@ -313,3 +313,36 @@ TEST(ScaledCopies, ACopyWithNoRoomNeverPushesOutWhatTheSameFrameDrew) {
     EXPECT_EQ(e->scaledCopiesMade() - before, 10);
     EXPECT_TRUE(near(e->readPixel(100, 100), rgbOf(0xFF2040A0u), 0));
 }
+
+// A picture growing frame by frame draws from scratch copies: none of its passing sizes is kept, the other
+// pictures' copies stay, and once it holds still at one size its copy is kept again.
+TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto bat = e->stage().newImage("bat.png", 100, 100);
+    bat->x = 160, bat->y = 240;
+    e->render();
+    const std::size_t settled = e->scaledCopyBytes();
+    ASSERT_EQ(settled, std::size_t{320 * 480 * 4 + 100 * 100 * 4});
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 1; frame <= 10; ++frame) {
+        bat->setSize(100 + 10 * frame, 100 + 10 * frame);
+        e->render();
+        EXPECT_EQ(e->scaledCopyBytes(), settled) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0)) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0)) << "frame " << frame;
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 10);
+    // Held still at 200 points and moved, so that it is drawn again: its copy is made once more and kept.
+    for (int frame = 0; frame < 3; ++frame) {
+        bat->x = 150 - frame;
+        e->render();
+        EXPECT_TRUE(near(e->readPixel(bat->x - 95, 240), rgbOf(0xFFC03010u), 0));
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 11);
+    EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
+}
