@@ -1,6 +1,6 @@
 // Start-up loads about 70 clips before the title shows, and a frame with a full board mixes a score of
-// effects over the music; these measure both on generated MP3s (the format the game ships), serial against
-// threaded.
+// effects over the streamed music; these measure both on generated MP3s (the format the game ships), serial
+// against threaded, and the samples the full board holds in OpenAL.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -101,6 +101,8 @@ void BM_MixFrameFullBoard(benchmark::State& state) {
         now += 1000.0 / 60.0;
         audio.update(now);
     }
+    // The music streams, so what OpenAL holds is the effects and a few buffers of it, not the whole loop.
+    state.counters["sample_MB"] = double(audio.bufferedBytes()) / (1024 * 1024);
 }
 BENCHMARK(BM_MixFrameFullBoard)->Unit(benchmark::kMicrosecond);
 

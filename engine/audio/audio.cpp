@@ -10,7 +10,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <future>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -40,23 +43,40 @@ struct SndFileCloser {
 };
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
-// One OpenAL buffer. Freed only after every source has let go of it, or OpenAL refuses with AL_INVALID_VALUE.
+// One OpenAL buffer, counting the bytes of samples it holds into a tally kept by its owner. Freed only after
+// every source has let go of it, or OpenAL refuses with AL_INVALID_VALUE.
 class AlBuffer {
   public:
     AlBuffer() = default;
-    explicit AlBuffer(ALuint id) : id_(id) {}
-    AlBuffer(AlBuffer&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    AlBuffer(ALuint id, std::size_t* tally) : id_(id), tally_(tally) {}
+    AlBuffer(AlBuffer&& other) noexcept
+        : id_(std::exchange(other.id_, 0)), tally_(other.tally_), bytes_(std::exchange(other.bytes_, 0)) {}
     AlBuffer& operator=(AlBuffer&& other) noexcept {
         std::swap(id_, other.id_);
+        std::swap(tally_, other.tally_);
+        std::swap(bytes_, other.bytes_);
         return *this;
     }
     ~AlBuffer() {
-        if (id_ != 0) alDeleteBuffers(1, &id_);
+        if (id_ == 0) return;
+        alDeleteBuffers(1, &id_);
+        *tally_ -= bytes_;
     }
     ALuint id() const { return id_; }
+    // Replaces the samples; only while no source has the buffer. False when OpenAL refuses them.
+    bool fill(ALenum format, const void* data, std::size_t bytes, int rate) {
+        alGetError();
+        alBufferData(id_, format, data, ALsizei(bytes), rate);
+        if (alGetError() != AL_NO_ERROR) return false;
+        *tally_ += bytes;
+        *tally_ -= std::exchange(bytes_, bytes);
+        return true;
+    }
 
   private:
     ALuint id_ = 0;
+    std::size_t* tally_ = nullptr;
+    std::size_t bytes_ = 0;
 };
 
 // One OpenAL source; it stops and lets go of its buffers before it is deleted.
@@ -81,12 +101,45 @@ class AlSource {
     ALuint id_ = 0;
 };
 
+ALenum pcm16Format(int channels) {
+    return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
 struct Clip {
-    AlBuffer buffer;
+    AlBuffer buffer;                     // the whole clip, when it is short
+    std::optional<EncodedClip> encoded;  // else its file, decoded by each play as it goes
+    std::string path;                    // to name a long clip whose decoding fails halfway
     double durationMs = 0.0;
 };
 
+// A streamed clip keeps this many buffers of this length queued on the source that plays it. After each
+// refill all but the one playing wait their turn, at least three quarters of a second: a frame held up a
+// quarter of a second (a real card is refilled only once a frame) does not run the queue dry even at pitch
+// 2, and a play holds about 176 KB of samples of a stereo clip where the whole ambience would take 6 MB.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamBufferMs = 250;
+// The resampler reads a few samples past the one it stands on. A render slice of the headless mixer stops
+// this far short of the end of what is queued, so it never mixes the silence past a queue not yet refilled.
+constexpr std::int64_t kResamplerReach = 64;
+
+// One play of a streamed clip: a decoder of its own, and the buffers that take turns on the source's queue.
+struct Stream {
+    std::unique_ptr<ClipStream> decoder;
+    ALenum format = AL_NONE;
+    int channels = 0;
+    int sampleRate = 0;
+    std::string path;
+    int loopsLeft = 0;     // passes still to come after this one; -1 for ever
+    bool drained = false;  // the decoder gave its last sample: what is queued is all there is
+    std::vector<AlBuffer> buffers;
+    std::vector<std::size_t> spare;      // indexes of the buffers off the queue
+    std::deque<std::size_t> queued;      // those on it, oldest first
+    std::vector<std::int64_t> framesIn;  // frames each buffer holds, by index
+    std::vector<std::int16_t> pcm;       // one buffer's samples on their way to OpenAL
+};
+
 struct Channel {
+    std::unique_ptr<Stream> stream;  // before the source, which must let go of the stream's buffers first
     AlSource source;
     float volume = 1.0f;
     std::uint64_t play = 0;  // 0 while idle
@@ -139,10 +192,13 @@ struct Audio::Impl {
     AudioMode mode = AudioMode::Off;
     int sampleRate = 0;
     double startMs = 0.0;
+    std::size_t streamAboveBytes = 0;
     std::int64_t renderedFrames = 0;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::vector<float> mixBuffer;
 
+    // Bytes of samples in OpenAL buffers now; before the buffers, which count themselves out of it.
+    std::size_t bufferedBytes = 0;
     // Declared so that they are torn down in reverse: sources before buffers, both before the context.
     DevicePtr device;
     ContextPtr context;
@@ -180,8 +236,19 @@ struct Audio::Impl {
     bool mixing() const { return renderSamples != nullptr; }
     Channel& channel(int number) { return channels[std::size_t(number - 1)]; }
 
-    // Makes the OpenAL buffer of a decoded clip under the given handle number (0: a new one).
+    // Makes the OpenAL buffer of a decoded clip, or keeps an encoded one, under the given handle number (0: a
+    // new one).
     ClipHandle upload(const std::string& path, ClipDecode decoded, std::uint32_t handle = 0);
+    std::optional<AlBuffer> makeBuffer();
+    // Sets up the decoder and the first buffers of a streamed play; null when it cannot start.
+    std::unique_ptr<Stream> startStream(const Clip& clip, int loops);
+    // Decodes the next piece of a stream into one of its spare buffers and queues it on the source.
+    bool queueNext(Stream& stream, ALuint source);
+    // Takes back the buffers the source has played and fills them again, while the decoder has more.
+    void refill(int number);
+    // Device frames the headless mixer may render before some streamed play would reach the end of what is
+    // queued on it; very many when nothing streams.
+    std::int64_t streamsAhead();
     // Waits for a clip still decoding (when `wait`, else only if it is done) and uploads it.
     void settle(std::uint32_t handle, bool wait);
     void render(double nowMs);
@@ -195,7 +262,8 @@ struct Audio::Impl {
     int findFree();
 };
 
-Audio::Impl::Impl(const AudioConfig& config) : startMs(config.startMs) {
+Audio::Impl::Impl(const AudioConfig& config)
+    : startMs(config.startMs), streamAboveBytes(config.streamAboveBytes) {
     // OpenAL Soft reads its log level once, at its first call: quiet unless the user asked for its log.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (config.mode == AudioMode::Device && openDevice(config.deviceName)) {
@@ -330,31 +398,156 @@ void Audio::Impl::settle(std::uint32_t handle, bool wait) {
     upload(done.path, done.decode.get(), handle);
 }
 
+std::optional<AlBuffer> Audio::Impl::makeBuffer() {
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    if (alGetError() != AL_NO_ERROR) return std::nullopt;
+    return AlBuffer(id, &bufferedBytes);
+}
+
 ClipHandle Audio::Impl::upload(const std::string& path, ClipDecode decoded, std::uint32_t handle) {
-    if (!decoded.clip) {
+    if (!decoded.clip && !decoded.encoded) {
         logLine("audio: cannot load '" + path + "': " + decoded.error);
         return {};
     }
     if (mode == AudioMode::Off) return {};
+    if (decoded.encoded) {
+        const EncodedClip& encoded = *decoded.encoded;
+        const double durationMs = double(encoded.frames) * 1000.0 / encoded.sampleRate;
+        if (handle == 0) handle = nextClipId++;
+        clips.emplace(handle, Clip{AlBuffer(), std::move(decoded.encoded), path, durationMs});
+        return ClipHandle{handle};
+    }
     const DecodedClip& clip = *decoded.clip;
     makeCurrent();
-    alGetError();
-    ALuint id = 0;
-    alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) {
+    std::optional<AlBuffer> buffer = makeBuffer();
+    if (!buffer) {
         logLine("audio: cannot load '" + path + "': no OpenAL buffer left");
         return {};
     }
-    AlBuffer buffer(id);
-    alBufferData(id, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
-                 ALsizei(clip.samples.size() * sizeof(std::int16_t)), clip.sampleRate);
-    if (alGetError() != AL_NO_ERROR) {
+    if (!buffer->fill(pcm16Format(clip.channels), clip.samples.data(),
+                      clip.samples.size() * sizeof(std::int16_t), clip.sampleRate)) {
         logLine("audio: cannot load '" + path + "': OpenAL refused its samples");
         return {};
     }
     if (handle == 0) handle = nextClipId++;
-    clips.emplace(handle, Clip{std::move(buffer), double(clip.frames()) * 1000.0 / clip.sampleRate});
+    clips.emplace(
+        handle, Clip{std::move(*buffer), std::nullopt, {}, double(clip.frames()) * 1000.0 / clip.sampleRate});
     return ClipHandle{handle};
+}
+
+std::unique_ptr<Stream> Audio::Impl::startStream(const Clip& clip, int loops) {
+    const EncodedClip& encoded = *clip.encoded;
+    auto stream = std::make_unique<Stream>();
+    std::string error;
+    stream->decoder = ClipStream::open(encoded, error);
+    if (!stream->decoder) {
+        logLine("audio: cannot play '" + clip.path + "': " + error);
+        return nullptr;
+    }
+    stream->format = pcm16Format(encoded.channels);
+    stream->channels = encoded.channels;
+    stream->sampleRate = encoded.sampleRate;
+    stream->path = clip.path;
+    stream->loopsLeft = loops;
+    stream->pcm.resize(std::size_t(encoded.sampleRate) * kStreamBufferMs / 1000 *
+                       std::size_t(encoded.channels));
+    for (int i = 0; i < kStreamBuffers; ++i) {
+        std::optional<AlBuffer> buffer = makeBuffer();
+        if (!buffer) break;
+        stream->spare.push_back(stream->buffers.size());
+        stream->buffers.push_back(std::move(*buffer));
+    }
+    stream->framesIn.resize(stream->buffers.size());
+    return stream;
+}
+
+bool Audio::Impl::queueNext(Stream& s, ALuint source) {
+    if (s.drained || s.spare.empty()) return false;
+    const std::int64_t want = std::int64_t(s.pcm.size()) / s.channels;
+    std::int64_t got = 0;
+    bool rewound = false;
+    while (got < want) {
+        const std::int64_t n = s.decoder->read(s.pcm.data() + got * s.channels, want - got);
+        got += n;
+        if (n > 0) {
+            rewound = false;
+            continue;
+        }
+        // The end of a pass, or of what decodes: a loop goes on from the first frame in the same buffer, so
+        // the wrap is as seamless as a looping buffer's.
+        std::string error = s.decoder->error();
+        if (error.empty() && s.loopsLeft != 0 && !rewound) {
+            if (s.decoder->rewind()) {
+                rewound = true;
+                if (s.loopsLeft > 0) --s.loopsLeft;
+                continue;
+            }
+            error = s.decoder->error();
+        }
+        // What could not be decoded ends the play as if the clip ended there; what was queued still sounds.
+        if (!error.empty()) logLine("audio: '" + s.path + "' stopped decoding: " + error);
+        s.drained = true;
+        break;
+    }
+    if (got == 0) return false;
+    const std::size_t index = s.spare.back();
+    AlBuffer& buffer = s.buffers[index];
+    if (!buffer.fill(s.format, s.pcm.data(), std::size_t(got * s.channels) * sizeof(std::int16_t),
+                     s.sampleRate)) {
+        logLine("audio: '" + s.path + "' stopped: OpenAL refused its samples");
+        s.drained = true;
+        return false;
+    }
+    const ALuint id = buffer.id();
+    alSourceQueueBuffers(source, 1, &id);
+    s.spare.pop_back();
+    s.queued.push_back(index);
+    s.framesIn[index] = got;
+    return true;
+}
+
+void Audio::Impl::refill(int number) {
+    Channel& c = channel(number);
+    if (c.play == 0 || !c.stream) return;
+    Stream& s = *c.stream;
+    const ALuint source = c.source.id();
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !s.queued.empty(); --processed) {
+        ALuint id = 0;
+        alSourceUnqueueBuffers(source, 1, &id);
+        s.spare.push_back(s.queued.front());
+        s.queued.pop_front();
+    }
+    while (queueNext(s, source)) {
+    }
+}
+
+std::int64_t Audio::Impl::streamsAhead() {
+    std::int64_t ahead = std::numeric_limits<std::int64_t>::max();
+    for (Channel& c : channels) {
+        // A drained stream has queued its end already: the mixer may run past it into silence, as a whole
+        // clip does.
+        if (c.play == 0 || !c.stream || c.stream->drained) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        const Stream& s = *c.stream;
+        std::int64_t queuedFrames = 0;
+        for (const std::size_t index : s.queued)
+            queuedFrames += s.framesIn[index];
+        // Counted from the oldest buffer still queued, which refill() just left as the one playing.
+        ALint offset = 0;
+        alGetSourcei(c.source.id(), AL_SAMPLE_OFFSET, &offset);
+        ALfloat pitch = 1.0f;
+        alGetSourcef(c.source.id(), AL_PITCH, &pitch);
+        const double left = double(queuedFrames - offset - kResamplerReach);
+        const double step = double(pitch) * s.sampleRate / sampleRate;
+        ahead = std::min(ahead, std::int64_t(std::floor(left / step)));
+    }
+    return std::max<std::int64_t>(ahead, 1);
 }
 
 void Audio::Impl::render(double nowMs) {
@@ -370,7 +563,11 @@ void Audio::Impl::render(double nowMs) {
         missing = backlog;
     }
     while (missing > 0) {
-        const int frames = int(std::min<std::int64_t>(missing, kRenderChunkFrames));
+        // Streams are topped up between slices, and a slice never runs past what is queued on any of them,
+        // so a step of any length mixes exactly what a whole clip would.
+        for (int number = 1; number <= kChannelCount; ++number)
+            refill(number);
+        const int frames = int(std::min({missing, std::int64_t(kRenderChunkFrames), streamsAhead()}));
         renderSamples(device.get(), mixBuffer.data(), frames);
         if (output && sf_writef_float(output.get(), mixBuffer.data(), frames) != frames) {
             logLine("audio: writing '" + outputPath + "' failed: " + sf_strerror(output.get()));
@@ -390,6 +587,7 @@ void Audio::Impl::finish(int number, bool completed) {
         alSourceStop(c.source.id());
         alSourcei(c.source.id(), AL_BUFFER, 0);
     }
+    c.stream.reset();
     c.play = 0;
     c.clip = {};
     notify(std::exchange(c.onComplete, nullptr), PlayEnded{number, completed});
@@ -400,7 +598,21 @@ void Audio::Impl::reap(int number) {
     if (c.play == 0 || c.source.id() == 0) return;
     ALint state = AL_STOPPED;
     alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) finish(number, true);
+    if (state != AL_STOPPED) return;
+    if (c.stream && !c.stream->drained) {
+        // The queue ran dry before the decoder did: on a card, a frame stalled for longer than what was
+        // queued. The music goes on from where it stopped, a moment late, rather than end.
+        refill(number);
+        if (!c.stream->queued.empty()) {
+            if (suspended) {
+                held.push_back(c.source.id());
+            } else {
+                alSourcePlay(c.source.id());
+            }
+            return;
+        }
+    }
+    finish(number, true);
 }
 
 int Audio::Impl::findFree() {
@@ -433,7 +645,7 @@ int Audio::sampleRate() const {
 }
 
 ClipHandle Audio::loadClip(const std::string& path) {
-    return impl_->upload(path, decodeClip(path));
+    return impl_->upload(path, decodeClip(path, impl_->streamAboveBytes));
 }
 
 std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int threads) {
@@ -447,7 +659,7 @@ std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int
         for (int i = 0; i < workerCount; ++i) {
             workers.emplace_back([&] {
                 for (std::size_t index = next++; index < paths.size(); index = next++) {
-                    decoded[index] = decodeClip(paths[index]);
+                    decoded[index] = decodeClip(paths[index], impl_->streamAboveBytes);
                 }
             });
         }
@@ -463,8 +675,10 @@ std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int
 
 ClipHandle Audio::loadClipInBackground(const std::string& path) {
     const std::uint32_t handle = impl_->nextClipId++;
-    impl_->decoding.emplace(
-        handle, Impl::Decoding{path, std::async(std::launch::async, [path] { return decodeClip(path); })});
+    const std::size_t streamAbove = impl_->streamAboveBytes;
+    impl_->decoding.emplace(handle, Impl::Decoding{path, std::async(std::launch::async, [path, streamAbove] {
+                                                       return decodeClip(path, streamAbove);
+                                                   })});
     return ClipHandle{handle};
 }
 
@@ -485,6 +699,10 @@ double Audio::clipDurationMs(ClipHandle clip) const {
     impl_->settle(clip.id, true);
     auto found = impl_->clips.find(clip.id);
     return found == impl_->clips.end() ? 0.0 : found->second.durationMs;
+}
+
+std::size_t Audio::bufferedBytes() const {
+    return impl_->bufferedBytes;
 }
 
 void Audio::reserveChannels(int n) {
@@ -519,7 +737,17 @@ PlayResult Audio::play(ClipHandle clip, PlayOptions options) {
     const ALuint source = c.source.id();
     const ALuint buffer = found->second.buffer.id();
     alGetError();
-    if (options.loops > 0) {
+    if (found->second.encoded) {
+        c.stream = a.startStream(found->second, options.loops);
+        if (!c.stream) return fail();
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        while (a.queueNext(*c.stream, source)) {
+        }
+        if (c.stream->queued.empty()) {
+            c.stream.reset();
+            return fail();
+        }
+    } else if (options.loops > 0) {
         // Queued copies of one buffer play back to back with no gap, and the source stops by itself after the
         // last, so a counted loop needs no help from update().
         const std::vector<ALuint> queue(std::size_t(options.loops) + 1, buffer);
@@ -535,6 +763,7 @@ PlayResult Audio::play(ClipHandle clip, PlayOptions options) {
     if (alGetError() != AL_NO_ERROR) {
         alSourceStop(source);
         alSourcei(source, AL_BUFFER, 0);
+        c.stream.reset();
         return fail();
     }
     c.play = a.nextPlay++;
@@ -640,8 +869,11 @@ void Audio::update(double nowMs) {
         decoding.push_back(handle);
     for (const std::uint32_t handle : decoding)
         a.settle(handle, false);
-    for (int number = 1; number <= kChannelCount; ++number)
+    for (int number = 1; number <= kChannelCount; ++number) {
         a.reap(number);
+        // On a card this is the only refill; a quarter of a second and more stays queued between frames.
+        a.refill(number);
+    }
     // Swap the queue out first: a callback that plays again may queue a notice of its own, and that one
     // belongs to the next frame, or a play that keeps failing would spin here forever.
     std::vector<Notice> due = std::exchange(a.pending, {});

@@ -1,7 +1,8 @@
-// The engine's sound: whole clips kept in memory, numbered channels that each play one clip at a time,
-// channel and master volume, pitch, and a completion notice for every play, delivered in the frame's audio
-// stage. It runs on a sound card, on a silent stand-in when none opens, or headless in step with a virtual
-// clock, where everything it mixes can be written to a WAV file.
+// The engine's sound: short clips kept decoded in memory and long ones kept as their files' bytes and decoded
+// as they play, numbered channels that each play one clip at a time, channel and master volume, pitch, and a
+// completion notice for every play, delivered in the frame's audio stage. It runs on a sound card, on a
+// silent stand-in when none opens, or headless in step with a virtual clock, where everything it mixes can be
+// written to a WAV file.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ struct AudioConfig {
     std::string outputWav{};   // when mixing ourselves (Loopback or Silent): also write the mix here
     int sampleRate = 44100;    // of the mix we render ourselves
     double startMs = 0.0;      // the clock's reading at construction; update() renders from here on
+    // A clip with more 16-bit samples than this is kept as its file and decoded as it plays, a quarter of a
+    // second at a time. One MiB (6 s of stereo, 12 s of mono) leaves every effect and voice line decoded
+    // whole, as many of them start and overlap at once, and streams the music, which would take most of
+    // the sound's memory.
+    std::size_t streamAboveBytes = std::size_t{1} << 20;
 };
 
 // A loaded clip. Empty (false) when loading failed; playing an empty clip plays nothing but still notifies.
@@ -76,8 +82,11 @@ class Audio {
     // Of the mix rendered here; 0 on a sound card, which mixes at its own rate.
     int sampleRate() const;
 
-    // Decodes the whole file and keeps it as one OpenAL buffer. A missing or undecodable file logs one line
-    // naming the path and gives an empty handle. The clip lives until disposeClip() or the end of the Audio.
+    // Decodes the whole file and keeps it as one OpenAL buffer; a long one (see streamAboveBytes) is read,
+    // opened and checked the same, then kept as its bytes and decoded by each play into a few buffers, as it
+    // plays. A missing or undecodable file logs one line naming the path and gives an empty handle; a long
+    // clip that stops decoding halfway ends each play there, as if the clip ended, with one line. The clip
+    // lives until disposeClip() or the end of the Audio.
     ClipHandle loadClip(const std::string& path);
     // The same for many files, decoded on up to `threads` worker threads (0: one per core) and uploaded here,
     // in order; failures log one line each, in the order of `paths`. Returns one handle per path.
@@ -90,8 +99,12 @@ class Audio {
     // Stops every channel playing the clip (each play still notifies), then frees it. Safe on empty or freed
     // handles.
     void disposeClip(ClipHandle clip);
-    // Length at pitch 1, in milliseconds; 0 for an empty or freed handle.
+    // Length at pitch 1, in milliseconds (of a long clip, as its file's header gives it); 0 for an empty or
+    // freed handle.
     double clipDurationMs(ClipHandle clip) const;
+    // Bytes of samples held in OpenAL buffers now: every clip kept decoded, and the buffers of each play of a
+    // long one.
+    std::size_t bufferedBytes() const;
 
     // Keeps channels 1..n out of the free-channel search. Only ever grows: a smaller request changes nothing.
     void reserveChannels(int n);

@@ -1,8 +1,11 @@
 // Turns a sound file into 16-bit samples held in memory, with no OpenAL involved, so that many clips can be
-// decoded on worker threads while only the upload to OpenAL stays on the event thread.
+// decoded on worker threads while only the upload to OpenAL stays on the event thread. A long clip is kept
+// as its compressed bytes instead and decoded as it plays, a piece at a time, by a ClipStream of each play.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +19,53 @@ struct DecodedClip {
     std::int64_t frames() const { return channels > 0 ? std::int64_t(samples.size()) / channels : 0; }
 };
 
-// Either the clip or the reason it could not be had (a sentence without the path).
+// A clip too long to keep decoded: the bytes of its file, shared by every play of it.
+struct EncodedClip {
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    int channels = 0;  // 1 or 2
+    int sampleRate = 0;
+    std::int64_t frames = 0;  // the length the file's header gives
+};
+
+// The clip, kept whole or encoded, or the reason it could not be had (a sentence without the path).
 struct ClipDecode {
     std::optional<DecodedClip> clip;
+    std::optional<EncodedClip> encoded;
     std::string error;
 };
 
-// Decodes the whole file (any format libsndfile reads: WAV, OGG, MP3...). Safe to call from any thread; logs
-// nothing, so the caller reports failures once, in its own order.
-ClipDecode decodeClip(const std::string& path);
+// Decodes the whole file (any format libsndfile reads: WAV, OGG, MP3...). A file whose header gives it more
+// than `streamAboveBytes` of 16-bit samples comes back encoded instead, once its bytes were read into memory,
+// opened and the first of them decoded, so that a file that does not open or does not decode at its start
+// still fails here. Safe to call from any thread; logs nothing, so the caller reports failures once, in its
+// own order.
+ClipDecode decodeClip(const std::string& path,
+                      std::size_t streamAboveBytes = std::numeric_limits<std::size_t>::max());
+
+// One pass of decoding over an encoded clip, from its own copy of the read position: every play of a
+// streamed clip has one, so that several can play the same clip at once. Not thread-safe; the clip's bytes
+// are kept alive by it.
+class ClipStream {
+  public:
+    // Opens the clip's bytes; null, with the reason in `error`, when they do not open.
+    static std::unique_ptr<ClipStream> open(const EncodedClip& clip, std::string& error);
+    ~ClipStream();
+    ClipStream(const ClipStream&) = delete;
+    ClipStream& operator=(const ClipStream&) = delete;
+
+    // Decodes up to `frames` frames into `out` (frames times channels samples), scaled as decodeClip scales
+    // them. Returns how many it gave; 0 at the end of the clip, or when decoding failed (see error()).
+    std::int64_t read(std::int16_t* out, std::int64_t frames);
+    // Goes back to the first frame, as for another pass of a loop; false (with error()) when it cannot.
+    bool rewind();
+    // Why the last read() or rewind() fell short; empty while the clip decodes cleanly.
+    const std::string& error() const { return error_; }
+
+  private:
+    struct Impl;
+    explicit ClipStream(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+};
 
 }  // namespace engine

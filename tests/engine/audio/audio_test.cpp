@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "soundkit.hpp"
 
 namespace {
@@ -22,29 +21,10 @@ using engine::AudioMode;
 using engine::ClipHandle;
 using engine::PlayEnded;
 using engine::PlayOptions;
+using soundkit::LogCapture;
 using soundkit::Tone;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-// Log lines written while it is alive.
-class LogCapture {
-  public:
-    LogCapture()
-        : previous_(engine::setLogSink([this](std::string_view line) { lines_.emplace_back(line); })) {}
-    ~LogCapture() { engine::setLogSink(std::move(previous_)); }
-    // The sink runs under the log's own lock, so reading after the logging call returned is safe.
-    int count(const std::string& needle) const {
-        int n = 0;
-        for (const std::string& line : lines_)
-            n += line.find(needle) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-  private:
-    std::vector<std::string> lines_;
-    engine::LogSink previous_;
-};
 
 // What the completion callback of one play saw.
 struct Notices {

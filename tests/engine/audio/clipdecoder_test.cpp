@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "soundkit.hpp"
@@ -50,6 +51,40 @@ TEST(ClipDecoder, ReadsEachFormatTheGameShipsWhole) {
         // Away from the ends, where encoders fade in and out.
         EXPECT_NEAR(mix.frequency(50, c.tone.ms - 50), c.tone.hz, c.tone.hz * 0.01);
         EXPECT_NEAR(mix.rms(50, c.tone.ms - 50), c.tone.amplitude / std::sqrt(2.0), 0.02);
+    }
+}
+
+// A clip is kept encoded only when its 16-bit samples would take more than the limit: one second of stereo
+// at 44.1 kHz is 176400 bytes, of mono half that.
+TEST(ClipDecoder, KeepsAClipEncodedOnlyWhenItsSamplesWouldExceedTheLimit) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::size_t streamAboveBytes;
+        bool encoded;
+    };
+    const Case cases[] = {
+        {"stereo, exactly at the limit", 2, 176400, false},
+        {"stereo, a byte over it", 2, 176399, true},
+        {"mono, exactly at the limit", 1, 88200, false},
+        {"mono, a byte over it", 1, 88199, true},
+        {"mono under a limit stereo would pass", 1, 176399, false},
+    };
+    soundkit::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".wav");
+        soundkit::writeTone(path, {.ms = 1000, .channels = c.channels});
+        const engine::ClipDecode decoded = engine::decodeClip(path, c.streamAboveBytes);
+        ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+        EXPECT_EQ(decoded.clip.has_value(), !c.encoded);
+        ASSERT_EQ(decoded.encoded.has_value(), c.encoded);
+        if (!c.encoded) continue;
+        EXPECT_EQ(decoded.encoded->channels, c.channels);
+        EXPECT_EQ(decoded.encoded->sampleRate, 44100);
+        EXPECT_EQ(decoded.encoded->frames, 44100);
+        EXPECT_EQ(decoded.encoded->bytes->size(), std::filesystem::file_size(path))
+            << "the whole file, as it is";
     }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
+
 namespace soundkit {
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end of the scope.
@@ -22,6 +24,26 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// Log lines written while it is alive.
+class LogCapture {
+  public:
+    LogCapture()
+        : previous_(engine::setLogSink([this](std::string_view line) { lines_.emplace_back(line); })) {}
+    ~LogCapture() { engine::setLogSink(std::move(previous_)); }
+    // The sink runs under the log's own lock, so reading after the logging call returned is safe.
+    int count(const std::string& needle) const {
+        int n = 0;
+        for (const std::string& line : lines_)
+            n += line.find(needle) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+    engine::LogSink previous_;
 };
 
 struct Tone {
