@@ -171,7 +171,9 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     SDL_GetTextureScaleMode(tex, &request.scaleMode);
     if (!SoftCopy::handles(request)) return false;
     const ImageView image{static_cast<const std::uint32_t*>(memory), tw, th, pitch / 4};
-    const SDL_Rect area = soft.copier.prepare(image, request, soft.info);
+    const std::optional<SDL_Rect> prepared = soft.copier.prepare(image, request, soft.info);
+    if (!prepared) return false;
+    const SDL_Rect area = *prepared;
     if (area.w <= 0 || area.h <= 0) return true;
     soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
     // Reading the frame runs what the renderer has queued before this copy.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -281,70 +282,78 @@ void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to
 }  // namespace
 
 bool SoftCopy::handles(const CopyRequest& request) {
-    if (request.scaleMode != SDL_ScaleModeNearest) return false;
-    if (request.blend == SDL_BLENDMODE_ADD) return true;
-    const SDL_Color m = request.mod;
-    return request.blend == SDL_BLENDMODE_BLEND && (m.a != 255 || (m.r & m.g & m.b) != 255);
+    return request.scaleMode == SDL_ScaleModeNearest &&
+           (request.blend == SDL_BLENDMODE_ADD || request.blend == SDL_BLENDMODE_BLEND);
 }
 
-SDL_Rect SoftCopy::prepare(const ImageView& image, const CopyRequest& request, const FrameInfo& frame) {
+std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
+                                          const FrameInfo& frame) {
+    to_ = {};
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
+    plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
     alpha_ = frame.alpha;
     SDL_Rect src;
     const SDL_Rect bounds{0, 0, image.w, image.h};
-    if (!SDL_IntersectRect(&request.src, &bounds, &src)) return to_ = {};
+    if (!SDL_IntersectRect(&request.src, &bounds, &src)) return to_;
     // The surface keeps the part of the clip that lies on it.
     FrameInfo on = frame;
     const SDL_Rect whole{0, 0, frame.w, frame.h};
-    if (!SDL_IntersectRect(&frame.clip, &whole, &on.clip)) return to_ = {};
+    if (!SDL_IntersectRect(&frame.clip, &whole, &on.clip)) return to_;
     // A turn by whole turns is a plain copy.
     const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
-    return to_ = turning ? turned(image, src, request, on) : upright(image, src, request, on);
+    const auto area = turning ? turned(image, src, request, on) : upright(image, src, request, on);
+    if (!area) return std::nullopt;
+    return to_ = *area;
 }
 
-SDL_Rect SoftCopy::upright(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
-                           const FrameInfo& frame) {
+std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect& src,
+                                          const CopyRequest& request, const FrameInfo& frame) {
     // Nothing when it misses the frame in the renderer's coordinates.
     const SDL_FRect view{0, 0, static_cast<float>(frame.w / static_cast<double>(request.scaleX)),
                          static_cast<float>(frame.h / static_cast<double>(request.scaleY))};
-    if (!SDL_HasIntersectionF(&request.dst, &view)) return {};
+    if (!SDL_HasIntersectionF(&request.dst, &view)) return SDL_Rect{};
     const SDL_Rect dst{
         static_cast<int>(request.dst.x * request.scaleX), static_cast<int>(request.dst.y * request.scaleY),
         static_cast<int>(request.dst.w * request.scaleX), static_cast<int>(request.dst.h * request.scaleY)};
     source_ = image;
-    if (src.w == dst.w && src.h == dst.h)
+    if (src.w == dst.w && src.h == dst.h) {
+        if (plain_) return std::nullopt;
         return clipBlit(image, &src, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    }
     // Reaching past the frame's edge it is stretched whole first, so that clipping cannot change its
     // proportions.
     if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > frame.w || dst.y + dst.h > frame.h) {
-        if (dst.w <= 0 || dst.h <= 0) return {};
+        if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
+        if (plain_) return std::nullopt;
         source_ = stretch(image, src, dst.w, dst.h, scaled_);
         return clipBlit(source_, nullptr, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     }
     return clipScaledBlit(image, &src, dst, frame.clip, from_, to_) ? to_ : SDL_Rect{};
 }
 
-SDL_Rect SoftCopy::turned(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
-                          const FrameInfo& frame) {
+std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect& src,
+                                         const CopyRequest& request, const FrameInfo& frame) {
     // The turn is made at the size asked for in the renderer's coordinates, then scaled to the frame.
     const SDL_Rect dst{static_cast<int>(request.dst.x), static_cast<int>(request.dst.y),
                        static_cast<int>(request.dst.w), static_cast<int>(request.dst.h)};
-    if (dst.w <= 0 || dst.h <= 0) return {};
-    ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
-                   image.pitch};
-    if (src.w != dst.w || src.h != dst.h) base = stretch(image, src, dst.w, dst.h, scaled_);
+    if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
     SDL_Rect box;
     double cosine = 1, sine = 0;
     turnedBox(dst.w, dst.h, request.degrees, request.centre, box, cosine, sine);
-    source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
     const SDL_Rect at{dst.x + box.x, dst.y + box.y, box.w, box.h};
-    if (request.scaleX == 1.0f && request.scaleY == 1.0f)
-        return clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    const bool unscaled = request.scaleX == 1.0f && request.scaleY == 1.0f;
     const SDL_Rect scaled{static_cast<int>(static_cast<float>(at.x) * request.scaleX),
                           static_cast<int>(static_cast<float>(at.y) * request.scaleY),
                           static_cast<int>(static_cast<float>(at.w) * request.scaleX),
                           static_cast<int>(static_cast<float>(at.h) * request.scaleY)};
+    if (plain_ && (unscaled || (scaled.w == box.w && scaled.h == box.h))) return std::nullopt;
+
+    ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
+                   image.pitch};
+    if (src.w != dst.w || src.h != dst.h) base = stretch(image, src, dst.w, dst.h, scaled_);
+    source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
+    if (unscaled) return clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine::detail {
@@ -42,27 +43,28 @@ struct FrameInfo {
 
 class SoftCopy {
   public:
-    // Whether a copy is SDL's generic per-pixel blend (additive, or blended under a modulation) sampled
-    // nearest: the copies this draws. Others SDL draws by other sums and keeps.
+    // Whether a copy may be one this draws: blended or added, and sampled nearest.
     static bool handles(const CopyRequest& request);
-    // Works a copy out; returns the frame pixels it changes (empty when none). `image` must stay as it is
-    // until blend().
-    SDL_Rect prepare(const ImageView& image, const CopyRequest& request, const FrameInfo& frame);
+    // Works a copy out; returns the frame pixels it changes (empty when none), or nothing where SDL would
+    // blend it by other sums than its generic ones (an unmodulated blend that SDL copies unscaled), which
+    // is SDL's to draw. `image` must stay as it is until blend().
+    std::optional<SDL_Rect> prepare(const ImageView& image, const CopyRequest& request,
+                                    const FrameInfo& frame);
     // Blends the prepared copy into `window`: the frame's pixels of the rectangle prepare() returned,
     // `pitch` pixels from one row to the next.
     void blend(std::uint32_t* window, int pitch);
 
   private:
-    SDL_Rect upright(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
-                     const FrameInfo& frame);
-    SDL_Rect turned(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
-                    const FrameInfo& frame);
+    std::optional<SDL_Rect> upright(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
+                                    const FrameInfo& frame);
+    std::optional<SDL_Rect> turned(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
+                                   const FrameInfo& frame);
 
     std::vector<std::uint32_t> scaled_, turned_, row_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands
     SDL_Color mod_{};
-    bool add_ = false, alpha_ = true;
+    bool add_ = false, plain_ = false, alpha_ = true;
 };
 
 }  // namespace engine::detail

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,10 @@ std::string compare(SdlFrame& frame, const Shape& shape, const Look& look, float
                  static_cast<int>(clip.w * scale), static_cast<int>(clip.h * scale)};
     std::vector<std::uint32_t> ours = background;
     SoftCopy copier;
-    const SDL_Rect area =
+    const std::optional<SDL_Rect> prepared =
         copier.prepare(ImageView{pixels.data(), shape.imageW, shape.imageH, shape.imageW}, request, info);
+    if (!prepared) return "left to SDL";
+    const SDL_Rect area = *prepared;
     if (area.w > 0 && area.h > 0) {
         // The window the engine reads out of the frame, blended, then written back.
         std::vector<std::uint32_t> window(static_cast<std::size_t>(area.w) * area.h);
@@ -176,11 +179,16 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
         {{255, 255, 255, 230}, SDL_BLENDMODE_BLEND},  // the board's 0.9
         {{255, 128, 204, 255}, SDL_BLENDMODE_BLEND},  // tinted, opaque
         {{90, 255, 17, 3}, SDL_BLENDMODE_BLEND},      // nearly gone
-        {{255, 255, 255, 255}, SDL_BLENDMODE_ADD},   {{200, 100, 255, 140}, SDL_BLENDMODE_ADD},
+        // Unmodulated, SDL blends by its generic sums only where it scales the last copy; elsewhere it
+        // keeps its own quicker ones, and the copy is left to it.
+        {{255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+        {{255, 255, 255, 255}, SDL_BLENDMODE_ADD},
+        {{200, 100, 255, 140}, SDL_BLENDMODE_ADD},
     };
     const float scales[] = {1.0f, 2.0f, 1.5f};
     // The whole frame, and an area being redrawn.
     const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}};
+    int plainDrawn = 0, plainLeft = 0;
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SdlFrame frame(format);
         ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
@@ -194,33 +202,41 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
                                      (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
                                      std::to_string(scale) + " clip " + std::to_string(clip.x));
                         const std::string result = compare(frame, shape, look, scale, clip);
+                        const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
+                                           (look.mod.r & look.mod.g & look.mod.b) == 255;
+                        if (plain && result == "left to SDL") {
+                            ++plainLeft;
+                            continue;
+                        }
+                        plainDrawn += plain;
                         // A clipped copy may miss the area altogether; the full-frame one may not.
                         if (result == "drew nothing" && clip.w != kFrameW) continue;
                         EXPECT_EQ(result, "");
                     }
     }
+    // Both kinds of unmodulated copy are in the table.
+    EXPECT_GT(plainDrawn, 0);
+    EXPECT_GT(plainLeft, 0);
 }
 
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
     struct Case {
         const char* name;
-        SDL_Color mod;
         SDL_BlendMode blend;
         SDL_ScaleMode scale;
         bool handled;
     };
     const Case cases[] = {
-        {"plain blend", {255, 255, 255, 255}, SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, false},
-        {"no blend", {255, 255, 255, 200}, SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, false},
-        {"smooth", {255, 255, 255, 200}, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, false},
-        {"modulated", {255, 255, 255, 254}, SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, true},
-        {"tinted", {255, 254, 255, 255}, SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, true},
-        {"additive", {255, 255, 255, 255}, SDL_BLENDMODE_ADD, SDL_ScaleModeNearest, true},
+        {"blend", SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, true},
+        {"additive", SDL_BLENDMODE_ADD, SDL_ScaleModeNearest, true},
+        {"no blend", SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, false},
+        {"modulating", SDL_BLENDMODE_MOD, SDL_ScaleModeNearest, false},
+        {"smooth", SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CopyRequest r;
-        r.mod = c.mod;
+        r.mod = {255, 255, 255, 200};
         r.blend = c.blend;
         r.scaleMode = c.scale;
         EXPECT_EQ(SoftCopy::handles(r), c.handled);
