@@ -34,6 +34,7 @@ constexpr std::size_t kScaledScreens = 3;
 constexpr std::size_t kScaledFloorBytes = 8u << 20;
 // Blocks from this size on are mapped on their own (see Core::open).
 constexpr int kMmapThreshold = 128 * 1024;
+constexpr int kHeapArenas = 2;
 }  // namespace
 
 int largestWindowScale(int usableWidth, int usableHeight) {
@@ -322,6 +323,9 @@ bool Core::open() {
     // freed one raises the bar, later ones come from the heap, and the heap keeps tens of megabytes it no
     // longer uses; a fixed threshold hands every such block straight back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    // The image decoders and the music's stream run on threads of their own; each thread would get a heap
+    // of its own that keeps what it once held after the thread has gone.
+    mallopt(M_ARENA_MAX, kHeapArenas);
 #endif
     if (TTF_Init() != 0) {
         logLine(std::string("engine: cannot start the font library: ") + TTF_GetError());
