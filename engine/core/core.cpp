@@ -176,11 +176,19 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     if (!prepared) return false;
     const SDL_Rect area = *prepared;
     if (area.w <= 0 || area.h <= 0) return true;
-    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-    // Reading the frame runs what the renderer has queued before this copy.
-    if (SDL_RenderReadPixels(renderer, &area, soft.format, soft.window.data(), area.w * 4) != 0) return false;
-    soft.copier.blend(soft.window.data(), area.w);
-    return SDL_UpdateTexture(soft.texture, &area, soft.window.data(), area.w * 4) == 0;
+    // A band of rows at a time, so that a copy as large as the frame needs no frame-sized buffer.
+    constexpr int kBandPixels = 64 * 1024;
+    const int band = std::max(1, std::min(area.h, kBandPixels / area.w));
+    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(band));
+    for (int first = 0; first < area.h; first += band) {
+        const SDL_Rect rows{area.x, area.y + first, area.w, std::min(band, area.h - first)};
+        // Reading the frame runs what the renderer has queued before this copy.
+        if (SDL_RenderReadPixels(renderer, &rows, soft.format, soft.window.data(), area.w * 4) != 0)
+            return first > 0;
+        soft.copier.blend(soft.window.data(), area.w, first, rows.h);
+        SDL_UpdateTexture(soft.texture, &rows, soft.window.data(), area.w * 4);
+    }
+    return true;
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {

@@ -257,17 +257,17 @@ void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Co
 
 template <bool Add, bool Alpha>
 void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to, const SDL_Color& mod,
-               std::uint32_t* window, int pitch, std::vector<std::uint32_t>& row) {
+               int first, int count, std::uint32_t* window, int pitch, std::vector<int>& columns,
+               std::vector<std::uint32_t>& row) {
     const Steps sx(from.w, to.w), sy(from.h, to.h);
     const bool straight = from.w == to.w;
-    std::vector<int> columns;
     if (!straight) {
         columns.resize(static_cast<std::size_t>(to.w));
         for (int x = 0; x < to.w; ++x)
             columns[static_cast<std::size_t>(x)] = sx.at(x);
         row.resize(static_cast<std::size_t>(to.w));
     }
-    for (int y = 0; y < to.h; ++y, window += pitch) {
+    for (int y = first; y < first + count; ++y, window += pitch) {
         const std::uint32_t* src =
             source.pixels + static_cast<std::ptrdiff_t>(from.y + sy.at(y)) * source.pitch + from.x;
         if (!straight) {
@@ -277,6 +277,14 @@ void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to
         }
         blendSpan<Add, Alpha>(src, window, to.w, mod);
     }
+}
+
+// Lets go of a scratch buffer that one large copy grew past what copies commonly need, so that a picture
+// blended once at full screen does not keep its megabytes for the engine's life.
+void trimScratch(std::vector<std::uint32_t>& buffer) {
+    // A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
+    constexpr std::size_t kKeptPixels = 256 * 1024;
+    if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
 }
 
 }  // namespace
@@ -289,6 +297,10 @@ bool SoftCopy::handles(const CopyRequest& request) {
 std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
     to_ = {};
+    // What a large last copy grew.
+    trimScratch(scaled_);
+    trimScratch(turned_);
+    trimScratch(row_);
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
     plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
@@ -357,14 +369,17 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
     return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
 }
 
-void SoftCopy::blend(std::uint32_t* window, int pitch) {
-    if (to_.w <= 0 || to_.h <= 0) return;
+void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
+    count = std::min(count, to_.h - first);
+    if (to_.w <= 0 || first < 0 || count <= 0) return;
     if (add_)
-        alpha_ ? blendRows<true, true>(source_, from_, to_, mod_, window, pitch, row_)
-               : blendRows<true, false>(source_, from_, to_, mod_, window, pitch, row_);
+        alpha_
+            ? blendRows<true, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
+            : blendRows<true, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
     else
-        alpha_ ? blendRows<false, true>(source_, from_, to_, mod_, window, pitch, row_)
-               : blendRows<false, false>(source_, from_, to_, mod_, window, pitch, row_);
+        alpha_
+            ? blendRows<false, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
+            : blendRows<false, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
 }
 
 }  // namespace engine::detail

@@ -50,9 +50,9 @@ class SoftCopy {
     // is SDL's to draw. `image` must stay as it is until blend().
     std::optional<SDL_Rect> prepare(const ImageView& image, const CopyRequest& request,
                                     const FrameInfo& frame);
-    // Blends the prepared copy into `window`: the frame's pixels of the rectangle prepare() returned,
-    // `pitch` pixels from one row to the next.
-    void blend(std::uint32_t* window, int pitch);
+    // Blends rows [first, first + count) of the prepared copy into `window`: the frame's pixels of those
+    // rows of the rectangle prepare() returned, `pitch` pixels from one row to the next.
+    void blend(std::uint32_t* window, int pitch, int first, int count);
 
   private:
     std::optional<SDL_Rect> upright(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
@@ -61,6 +61,7 @@ class SoftCopy {
                                    const FrameInfo& frame);
 
     std::vector<std::uint32_t> scaled_, turned_, row_;
+    std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands
     SDL_Color mod_{};

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -124,16 +125,18 @@ std::string compare(SdlFrame& frame, const Shape& shape, const Look& look, float
         copier.prepare(ImageView{pixels.data(), shape.imageW, shape.imageH, shape.imageW}, request, info);
     if (!prepared) return "left to SDL";
     const SDL_Rect area = *prepared;
-    if (area.w > 0 && area.h > 0) {
-        // The window the engine reads out of the frame, blended, then written back.
-        std::vector<std::uint32_t> window(static_cast<std::size_t>(area.w) * area.h);
-        for (int y = 0; y < area.h; ++y)
-            std::copy_n(&ours[static_cast<std::size_t>(area.y + y) * kFrameW + area.x], area.w,
+    // The engine reads the frame out a band of rows at a time, blends the band, and writes it back.
+    constexpr int kBand = 5;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(std::max(area.w, 0)) * kBand);
+    for (int first = 0; first < area.h && area.w > 0; first += kBand) {
+        const int rows = std::min(kBand, area.h - first);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&ours[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x], area.w,
                         &window[static_cast<std::size_t>(y) * area.w]);
-        copier.blend(window.data(), area.w);
-        for (int y = 0; y < area.h; ++y)
+        copier.blend(window.data(), area.w, first, rows);
+        for (int y = 0; y < rows; ++y)
             std::copy_n(&window[static_cast<std::size_t>(y) * area.w], area.w,
-                        &ours[static_cast<std::size_t>(area.y + y) * kFrameW + area.x]);
+                        &ours[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x]);
     }
     int changed = 0;
     for (int y = 0; y < kFrameH; ++y)
