@@ -488,6 +488,8 @@ void Core::pollWindowEvents() {
                 exit = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Shown again, exposed, resized: what the window holds can no longer be counted on.
+                composed.shown = false;
                 // A minimised or hidden window is an app in the background.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     setSuspended(true);
@@ -835,7 +837,8 @@ std::vector<SDL_Rect> Core::changedAreas(const std::vector<std::uint64_t>& signs
     return areas;
 }
 
-bool Core::renderComposed(const DrawContext& settings) {
+bool Core::renderComposed(const DrawContext& settings, bool& copied) {
+    copied = false;
     DrawContext signer;
     signer.core = this;
     signer.scale = settings.scale;
@@ -906,6 +909,7 @@ bool Core::renderComposed(const DrawContext& settings) {
         SDL_SetRenderTarget(r, nullptr);
     }
     composed.valid = true;
+    if (areas.empty() && composed.shown) return true;
     int w = 0, h = 0;
     outputSize(w, h);
     // The bands beside a letterboxed content stay black.
@@ -915,10 +919,11 @@ bool Core::renderComposed(const DrawContext& settings) {
     }
     SDL_SetTextureBlendMode(composed.texture.get(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r, composed.texture.get(), nullptr, nullptr);
+    composed.shown = copied = true;
     return true;
 }
 
-void Core::render() {
+bool Core::render() {
     SDL_Renderer* r = renderer.get();
     DrawContext dc;
     dc.renderer = r;
@@ -926,12 +931,14 @@ void Core::render() {
     dc.scale = outputScale();
     dc.preferCopies = software;
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
-    if (software && renderComposed(dc)) return;
+    if (bool copied = false; software && renderComposed(dc, copied)) return copied;
+    composed.shown = false;
     textures->newFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawTree(dc);
+    return true;
 }
 
 void Core::retire(std::unique_ptr<DisplayObject> subtree) {
@@ -1085,10 +1092,8 @@ void Engine::runFrame() {
         auto fn = hook;  // a hook may replace itself
         fn();
     }
-    if (!c.config.headless) {
-        c.render();
-        SDL_RenderPresent(c.renderer.get());
-    }
+    // A frame that changed nothing leaves the window as it is.
+    if (!c.config.headless && c.render()) SDL_RenderPresent(c.renderer.get());
     c.graveyard.clear();
 }
 

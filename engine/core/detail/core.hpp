@@ -204,6 +204,7 @@ class Core {
         SdlPtr<SDL_Texture> texture;
         SDL_Rect rect{};     // the content rectangle it was made for
         bool valid = false;  // holds the last frame
+        bool shown = false;  // the output holds it as it stands: a frame that changes nothing copies nothing
         SoftFrame soft;
     };
     Composed composed;
@@ -232,12 +233,14 @@ class Core {
     void runFrameListeners();
     void runTimers();
     void runTransitions();
-    void render();
+    // Draws the frame; false when the output already showed it and was left as it was.
+    bool render();
     // One pass over both roots with `dc`'s settings, flushed at the end.
     void drawTree(DrawContext& dc);
-    // Software drawing: brings the kept frame up to date (see Composed) and copies it to the output; false
-    // when it cannot, and the frame is to be drawn whole.
-    bool renderComposed(const DrawContext& settings);
+    // Software drawing: brings the kept frame up to date (see Composed) and copies it to the output unless
+    // the output shows it already (`copied` says which); false when it cannot, and the frame is to be drawn
+    // whole.
+    bool renderComposed(const DrawContext& settings, bool& copied);
     // The content areas (in points) where this frame's leaves differ from the last frame's.
     std::vector<SDL_Rect> changedAreas(const std::vector<std::uint64_t>& signs,
                                        const std::vector<Bounds>& boxes) const;
