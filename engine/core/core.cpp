@@ -116,17 +116,79 @@ std::optional<CopyPlacement> copyPlacement(const Affine& m) {
     return CopyPlacement{sx, sy, std::atan2(m.b, m.a) * 180.0 / std::numbers::pi};
 }
 
+// Where a copy goes in the renderer's coordinates, and the point it turns about, from its corner.
+struct CopyRect {
+    SDL_FRect dst;
+    SDL_FPoint centre;
+};
+CopyRect copyRect(const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    return {
+        {static_cast<float>(world.tx + local.xMin * p.sx), static_cast<float>(world.ty + local.yMin * p.sy),
+         static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)},
+        {static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)}};
+}
+
+// Most pieces stand upright; a plain copy skips the rotation's temporary surfaces.
+bool upright(const CopyPlacement& p) {
+    return std::fabs(p.degrees) < 1e-9;
+}
+
 void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, const Affine& world,
                  const Bounds& local, const CopyPlacement& p) {
-    const SDL_FRect dst{static_cast<float>(world.tx + local.xMin * p.sx),
-                        static_cast<float>(world.ty + local.yMin * p.sy),
-                        static_cast<float>(local.width() * p.sx), static_cast<float>(local.height() * p.sy)};
-    const SDL_FPoint centre{static_cast<float>(-local.xMin * p.sx), static_cast<float>(-local.yMin * p.sy)};
-    // Most pieces stand upright; a plain copy skips the rotation's temporary surfaces.
-    if (std::fabs(p.degrees) < 1e-9)
-        SDL_RenderCopyF(renderer, tex, src, &dst);
+    const CopyRect at = copyRect(world, local, p);
+    if (upright(p))
+        SDL_RenderCopyF(renderer, tex, src, &at.dst);
     else
-        SDL_RenderCopyExF(renderer, tex, src, &dst, p.degrees, &centre, SDL_FLIP_NONE);
+        SDL_RenderCopyExF(renderer, tex, src, &at.dst, p.degrees, &at.centre, SDL_FLIP_NONE);
+}
+
+// The same copy into the kept software frame, blended here with SDL's own sums, where the texture's pixels
+// can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn, where it is
+// not.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src,
+              const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
+    // hands out their address, where they can be read.
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &memory, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    const CopyRect at = copyRect(world, local, p);
+    CopyRequest request;
+    request.src = src ? *src : SDL_Rect{0, 0, tw, th};
+    request.dst = at.dst;
+    request.turned = !upright(p);
+    request.degrees = p.degrees;
+    request.centre = at.centre;
+    SDL_RenderGetScale(renderer, &request.scaleX, &request.scaleY);
+    SDL_GetTextureColorMod(tex, &request.mod.r, &request.mod.g, &request.mod.b);
+    SDL_GetTextureAlphaMod(tex, &request.mod.a);
+    SDL_GetTextureBlendMode(tex, &request.blend);
+    SDL_GetTextureScaleMode(tex, &request.scaleMode);
+    if (!SoftCopy::handles(request)) return false;
+    const ImageView image{static_cast<const std::uint32_t*>(memory), tw, th, pitch / 4};
+    const std::optional<SDL_Rect> prepared = soft.copier.prepare(image, request, soft.info);
+    if (!prepared) return false;
+    const SDL_Rect area = *prepared;
+    if (area.w <= 0 || area.h <= 0) return true;
+    // A band of rows at a time, so that a copy as large as the frame needs no frame-sized buffer.
+    constexpr int kBandPixels = 64 * 1024;
+    const int band = std::max(1, std::min(area.h, kBandPixels / area.w));
+    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(band));
+    for (int first = 0; first < area.h; first += band) {
+        const SDL_Rect rows{area.x, area.y + first, area.w, std::min(band, area.h - first)};
+        // Reading the frame runs what the renderer has queued before this copy.
+        if (SDL_RenderReadPixels(renderer, &rows, soft.format, soft.window.data(), area.w * 4) != 0)
+            return first > 0;
+        soft.copier.blend(soft.window.data(), area.w, first, rows.h);
+        SDL_UpdateTexture(soft.texture, &rows, soft.window.data(), area.w * 4);
+    }
+    return true;
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
@@ -205,6 +267,7 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
                     SDL_SetTextureScaleMode(ready.texture, SDL_ScaleModeNearest);
                 }
                 const SDL_Rect* from = ready.whole ? &src : ready.partial ? &ready.part : nullptr;
+                if (soft && softCopy(*soft, renderer, ready.texture, from, world, local, *placement)) return;
                 copyRotated(renderer, ready.texture, from, world, local, *placement);
                 return;
             }
@@ -425,6 +488,8 @@ void Core::pollWindowEvents() {
                 exit = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Shown again, exposed, resized: what the window holds can no longer be counted on.
+                composed.shown = false;
                 // A minimised or hidden window is an app in the background.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     setSuspended(true);
@@ -772,7 +837,8 @@ std::vector<SDL_Rect> Core::changedAreas(const std::vector<std::uint64_t>& signs
     return areas;
 }
 
-bool Core::renderComposed(const DrawContext& settings) {
+bool Core::renderComposed(const DrawContext& settings, bool& copied) {
+    copied = false;
     DrawContext signer;
     signer.core = this;
     signer.scale = settings.scale;
@@ -808,8 +874,21 @@ bool Core::renderComposed(const DrawContext& settings) {
         composed.valid = false;
         if (SDL_SetRenderTarget(r, composed.texture.get()) != 0) return false;
         SDL_RenderSetScale(r, sx, sy);
+        SoftFrame& soft = composed.soft;
+        soft.texture = composed.texture.get();
+        soft.format = SDL_PIXELFORMAT_UNKNOWN;
+        SDL_QueryTexture(soft.texture, &soft.format, nullptr, nullptr, nullptr);
+        const bool blendsHere =
+            soft.format == SDL_PIXELFORMAT_ARGB8888 || soft.format == SDL_PIXELFORMAT_RGB888;
+        soft.info.w = rect.w, soft.info.h = rect.h;
+        soft.info.alpha = soft.format == SDL_PIXELFORMAT_ARGB8888;
         for (const SDL_Rect& area : areas) {
             SDL_RenderSetClipRect(r, &area);
+            // The clip in the frame's pixels, as the renderer works it out from the area.
+            auto pixels = [](int v, float scale) {
+                return static_cast<int>(std::floor(v * static_cast<double>(scale)));
+            };
+            soft.info.clip = {pixels(area.x, sx), pixels(area.y, sy), pixels(area.w, sx), pixels(area.h, sy)};
             // The area starts from the black the output is cleared to.
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -820,6 +899,7 @@ bool Core::renderComposed(const DrawContext& settings) {
             pass.core = this;
             pass.scale = settings.scale;
             pass.preferCopies = settings.preferCopies;
+            if (blendsHere) pass.soft = &soft;
             pass.leafBoxes = &lastBoxes;
             pass.cull = Bounds{static_cast<double>(area.x), static_cast<double>(area.y),
                                static_cast<double>(area.x + area.w), static_cast<double>(area.y + area.h)};
@@ -829,6 +909,7 @@ bool Core::renderComposed(const DrawContext& settings) {
         SDL_SetRenderTarget(r, nullptr);
     }
     composed.valid = true;
+    if (areas.empty() && composed.shown) return true;
     int w = 0, h = 0;
     outputSize(w, h);
     // The bands beside a letterboxed content stay black.
@@ -838,10 +919,11 @@ bool Core::renderComposed(const DrawContext& settings) {
     }
     SDL_SetTextureBlendMode(composed.texture.get(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r, composed.texture.get(), nullptr, nullptr);
+    composed.shown = copied = true;
     return true;
 }
 
-void Core::render() {
+bool Core::render() {
     SDL_Renderer* r = renderer.get();
     DrawContext dc;
     dc.renderer = r;
@@ -854,13 +936,18 @@ void Core::render() {
         if (textures->endFrame()) composed.valid = false;
     };
     // The software renderer pays for every pixel of every draw: there, only what changed is drawn again.
-    if (software && renderComposed(dc)) return endFrame();
+    if (bool copied = false; software && renderComposed(dc, copied)) {
+        endFrame();
+        return copied;
+    }
+    composed.shown = false;
     textures->newFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     drawTree(dc);
     endFrame();
+    return true;
 }
 
 void Core::retire(std::unique_ptr<DisplayObject> subtree) {
@@ -1014,10 +1101,8 @@ void Engine::runFrame() {
         auto fn = hook;  // a hook may replace itself
         fn();
     }
-    if (!c.config.headless) {
-        c.render();
-        SDL_RenderPresent(c.renderer.get());
-    }
+    // A frame that changed nothing leaves the window as it is.
+    if (!c.config.headless && c.render()) SDL_RenderPresent(c.renderer.get());
     c.graveyard.clear();
 }
 

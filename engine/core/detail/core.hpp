@@ -14,6 +14,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/detail/resources.hpp"
+#include "engine/core/detail/softcopy.hpp"
 #include "engine/core/engine.hpp"
 
 namespace engine::detail {
@@ -57,6 +58,16 @@ struct ListenerSlot {
     KeyListener onKey;
 };
 
+// The kept frame a software pass draws into, for the copies the engine blends there itself: SDL's generic
+// blend costs several times more a pixel than the same sums worked out once a copy.
+struct SoftFrame {
+    SDL_Texture* texture = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // ARGB8888 or RGB888
+    FrameInfo info;
+    SoftCopy copier;
+    std::vector<std::uint32_t> window;  // the frame pixels a copy changes, read out and written back
+};
+
 // Everything a draw pass needs, batching consecutive triangles that share a texture into one call.
 struct DrawContext {
     SDL_Renderer* renderer = nullptr;
@@ -65,6 +76,8 @@ struct DrawContext {
     // The software renderer fills rotated triangles pixel by pixel over their whole bounding box; its rotated
     // copy is several times faster, so textured quads go that way there when the transform allows.
     bool preferCopies = false;
+    // Set where the pass draws into the kept software frame.
+    SoftFrame* soft = nullptr;
 
     SDL_Texture* texture = nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -191,6 +204,8 @@ class Core {
         SdlPtr<SDL_Texture> texture;
         SDL_Rect rect{};     // the content rectangle it was made for
         bool valid = false;  // holds the last frame
+        bool shown = false;  // the output holds it as it stands: a frame that changes nothing copies nothing
+        SoftFrame soft;
     };
     Composed composed;
     std::vector<std::uint64_t> lastSigns;
@@ -218,12 +233,14 @@ class Core {
     void runFrameListeners();
     void runTimers();
     void runTransitions();
-    void render();
+    // Draws the frame; false when the output already showed it and was left as it was.
+    bool render();
     // One pass over both roots with `dc`'s settings, flushed at the end.
     void drawTree(DrawContext& dc);
-    // Software drawing: brings the kept frame up to date (see Composed) and copies it to the output; false
-    // when it cannot, and the frame is to be drawn whole.
-    bool renderComposed(const DrawContext& settings);
+    // Software drawing: brings the kept frame up to date (see Composed) and copies it to the output unless
+    // the output shows it already (`copied` says which); false when it cannot, and the frame is to be drawn
+    // whole.
+    bool renderComposed(const DrawContext& settings, bool& copied);
     // The content areas (in points) where this frame's leaves differ from the last frame's.
     std::vector<SDL_Rect> changedAreas(const std::vector<std::uint64_t>& signs,
                                        const std::vector<Bounds>& boxes) const;

@@ -1,0 +1,385 @@
+#include "engine/core/detail/softcopy.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace engine::detail {
+
+namespace {
+
+// SDL's nearest stretch: 16.16 steps from half a step in, the same in its stretcher and its scaling
+// blitters.
+struct Steps {
+    std::uint32_t inc, start;
+    Steps(int from, int to)
+        : inc(static_cast<std::uint32_t>((from << 16) / to)),
+          start(static_cast<std::uint32_t>((from << 16) / to) / 2) {}
+    int at(int i) const { return static_cast<int>((start + static_cast<std::uint32_t>(i) * inc) >> 16); }
+};
+
+// The part `from` of an image stretched to w x h into `out`.
+ImageView stretch(const ImageView& image, const SDL_Rect& from, int w, int h,
+                  std::vector<std::uint32_t>& out) {
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const Steps sx(from.w, w), sy(from.h, h);
+    std::uint32_t* row = out.data();
+    for (int y = 0; y < h; ++y, row += w) {
+        const std::uint32_t* src =
+            image.pixels + static_cast<std::ptrdiff_t>(from.y + sy.at(y)) * image.pitch + from.x;
+        for (int x = 0; x < w; ++x)
+            row[x] = src[sx.at(x)];
+    }
+    return {out.data(), w, h, w};
+}
+
+// An unscaled blit's clipping (the image's part `part`, or all of it, placed at x, y), as SDL_UpperBlit does
+// it; false when nothing is left.
+bool clipBlit(const ImageView& image, const SDL_Rect* part, int x, int y, const SDL_Rect& clip,
+              SDL_Rect& from, SDL_Rect& to) {
+    int srcx = 0, srcy = 0, w = image.w, h = image.h;
+    if (part) {
+        srcx = part->x, w = part->w;
+        if (srcx < 0) w += srcx, x -= srcx, srcx = 0;
+        w = std::min(w, image.w - srcx);
+        srcy = part->y, h = part->h;
+        if (srcy < 0) h += srcy, y -= srcy, srcy = 0;
+        h = std::min(h, image.h - srcy);
+    }
+    if (const int dx = clip.x - x; dx > 0) w -= dx, x += dx, srcx += dx;
+    if (const int dx = x + w - clip.x - clip.w; dx > 0) w -= dx;
+    if (const int dy = clip.y - y; dy > 0) h -= dy, y += dy, srcy += dy;
+    if (const int dy = y + h - clip.y - clip.h; dy > 0) h -= dy;
+    if (w <= 0 || h <= 0) return false;
+    from = {srcx, srcy, w, h};
+    to = {x, y, w, h};
+    return true;
+}
+
+// A scaled blit's clipping, as SDL_PrivateUpperBlitScaled does it: in doubles, rounded at the end, so that
+// a clipped part samples the image a little differently from the same part of an unclipped blit.
+bool clipScaledBlit(const ImageView& image, const SDL_Rect* part, const SDL_Rect& dst, const SDL_Rect& clip,
+                    SDL_Rect& from, SDL_Rect& to) {
+    const int srcW = part ? part->w : image.w, srcH = part ? part->h : image.h;
+    if (dst.w == srcW && dst.h == srcH) return clipBlit(image, part, dst.x, dst.y, clip, from, to);
+    if (srcW <= 0 || srcH <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    const double scaleW = static_cast<double>(dst.w) / srcW, scaleH = static_cast<double>(dst.h) / srcH;
+    double dx0 = dst.x, dy0 = dst.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+    double sx0 = 0, sy0 = 0, sx1 = srcW, sy1 = srcH;
+    if (part) {
+        sx0 = part->x, sy0 = part->y, sx1 = sx0 + srcW, sy1 = sy0 + srcH;
+        if (sx0 < 0) dx0 -= sx0 * scaleW, sx0 = 0;
+        if (sx1 > image.w) dx1 -= (sx1 - image.w) * scaleW, sx1 = image.w;
+        if (sy0 < 0) dy0 -= sy0 * scaleH, sy0 = 0;
+        if (sy1 > image.h) dy1 -= (sy1 - image.h) * scaleH, sy1 = image.h;
+    }
+    dx0 -= clip.x, dx1 -= clip.x, dy0 -= clip.y, dy1 -= clip.y;
+    if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+    if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / scaleW, dx1 = clip.w;
+    if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+    if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / scaleH, dy1 = clip.h;
+    dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+    auto whole = [](double v) { return static_cast<int>(std::round(v)); };
+    SDL_Rect src{whole(sx0), whole(sy0), whole(sx1 - sx0), whole(sy1 - sy0)};
+    SDL_Rect out{whole(dx0), whole(dy0), whole(dx1 - dx0), whole(dy1 - dy0)};
+    const SDL_Rect bounds{0, 0, image.w, image.h};
+    SDL_IntersectRect(&bounds, &src, &src);
+    SDL_IntersectRect(&clip, &out, &out);
+    if (out.w <= 0 || out.h <= 0 || src.w <= 0 || src.h <= 0) return false;
+    from = src;
+    to = out;
+    return true;
+}
+
+// The box a turned w x h image needs and the sine and cosine the turn steps by, as SDL's rotozoomer works
+// them out (its rotations are clockwise, and multiples of 90 degrees are made exact).
+void turnedBox(int w, int h, double degrees, const SDL_FPoint& centre, SDL_Rect& box, double& cosine,
+               double& sine) {
+    const double rad = degrees * (std::numbers::pi / 180.0);
+    const double s = std::sin(rad), c = std::cos(rad);
+    double xs[4], ys[4];
+    const double px[4] = {0.5, w - 0.5, 0.5, w - 0.5}, py[4] = {0.5, 0.5, h - 0.5, h - 0.5};
+    for (int i = 0; i < 4; ++i) {
+        const double x = px[i] - centre.x, y = py[i] - centre.y;
+        xs[i] = c * x - s * y + centre.x;
+        ys[i] = s * x + c * y + centre.y;
+    }
+    const int minx = static_cast<int>(std::floor(std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]))));
+    const int maxx = static_cast<int>(std::ceil(std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]))));
+    const int miny = static_cast<int>(std::floor(std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]))));
+    const int maxy = static_cast<int>(std::ceil(std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]))));
+    box = {minx, miny, maxx - minx, maxy - miny};
+    sine = -s;
+    cosine = c;
+    if (const int quarter = static_cast<int>(degrees / 90); quarter == degrees / 90) {
+        const int q = (quarter % 4 + 4) % 4;
+        if (q & 1) {
+            box.w = h, box.h = w;
+            cosine = 0;
+            sine = q == 1 ? -1 : 1;
+        } else {
+            box.w = w, box.h = h;
+            cosine = q == 0 ? 1 : -1;
+            sine = 0;
+        }
+    }
+}
+
+// Narrows [x0, x1) to the steps x at which start + x * step, a 16.16 position, falls within [0, size).
+void inside(int start, int step, int size, int& x0, int& x1) {
+    const std::int64_t a = start, hi = static_cast<std::int64_t>(size) << 16;
+    auto floorDiv = [](std::int64_t n, std::int64_t d) {
+        return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+    };
+    std::int64_t lo = x0, up = x1;  // up is one past the last
+    if (step == 0) {
+        if (a < 0 || a >= hi) up = lo;
+    } else if (step > 0) {
+        lo = std::max(lo, -floorDiv(a, step));  // the first x with a + x * step >= 0
+        up = std::min(up, floorDiv(hi - 1 - a, step) + 1);
+    } else {
+        lo = std::max(lo, floorDiv(a - hi, -step) + 1);
+        up = std::min(up, floorDiv(a, -step) + 1);
+    }
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(std::max(lo, up));
+}
+
+// The image turned into `box` (zero where nothing of it lands), sampled nearest as SDL's rotozoomer does.
+ImageView turn(const ImageView& image, double degrees, const SDL_Rect& box, double cosine, double sine,
+               const SDL_FPoint& centre, std::vector<std::uint32_t>& out) {
+    out.assign(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h), 0);
+    std::uint32_t* row = out.data();
+    if (const int quarter = static_cast<int>(degrees / 90); quarter == degrees / 90) {
+        // Exact quarter turns copy pixels straight across.
+        const int q = (quarter % 4 + 4) % 4;
+        for (int y = 0; y < box.h; ++y, row += box.w)
+            for (int x = 0; x < box.w; ++x) {
+                const int sx = q == 0 ? x : q == 1 ? y : q == 2 ? image.w - 1 - x : image.w - 1 - y;
+                const int sy = q == 0 ? y : q == 1 ? image.h - 1 - x : q == 2 ? image.h - 1 - y : x;
+                row[x] = image.pixels[static_cast<std::ptrdiff_t>(sy) * image.pitch + sx];
+            }
+        return {out.data(), box.w, box.h, box.w};
+    }
+    const int isin = static_cast<int>(sine * 65536.0), icos = static_cast<int>(cosine * 65536.0);
+    const int cx = static_cast<int>(centre.x * 65536.0), cy = static_cast<int>(centre.y * 65536.0);
+    constexpr int kHalf = 1 << 15;
+    for (int y = 0; y < box.h; ++y, row += box.w) {
+        const double fx = box.x + 0 + 0.5 - centre.x, fy = box.y + y + 0.5 - centre.y;
+        const int sdx = static_cast<int>((icos * fx - isin * fy) + cx - kHalf);
+        const int sdy = static_cast<int>((isin * fx + icos * fy) + cy - kHalf);
+        // SDL tests every pixel of the row for landing on the image; the ones that do are one run.
+        int x0 = 0, x1 = box.w;
+        inside(sdx, icos, image.w, x0, x1);
+        inside(sdy, isin, image.h, x0, x1);
+        int px = sdx + x0 * icos, py = sdy + x0 * isin;
+        for (int x = x0; x < x1; ++x, px += icos, py += isin)
+            row[x] = image.pixels[static_cast<std::ptrdiff_t>(py >> 16) * image.pitch + (px >> 16)];
+    }
+    return {out.data(), box.w, box.h, box.w};
+}
+
+// SDL's generic blend of one modulated pixel, in its own sums: the modulation, then the colour multiplied
+// by the alpha, then over (or added to) what is there. A frame without alpha gets 0 in the top byte.
+template <bool Add, bool Alpha>
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, const SDL_Color& m) {
+    const std::uint32_t sa = (s >> 24) * m.a / 255;
+    // Multiplying by an alpha of 255 changes nothing, so SDL's test for it need not be repeated.
+    const std::uint32_t sr = ((s >> 16 & 0xFF) * m.r / 255) * sa / 255;
+    const std::uint32_t sg = ((s >> 8 & 0xFF) * m.g / 255) * sa / 255;
+    const std::uint32_t sb = ((s & 0xFF) * m.b / 255) * sa / 255;
+    const std::uint32_t dr = d >> 16 & 0xFF, dg = d >> 8 & 0xFF, db = d & 0xFF, da = d >> 24;
+    std::uint32_t r, g, b, a;
+    if constexpr (Add) {
+        r = std::min(255u, sr + dr), g = std::min(255u, sg + dg), b = std::min(255u, sb + db), a = da;
+    } else {
+        const std::uint32_t keep = 255 - sa;
+        r = sr + keep * dr / 255, g = sg + keep * dg / 255, b = sb + keep * db / 255,
+        a = sa + keep * da / 255;
+    }
+    return (Alpha ? a << 24 : 0u) | r << 16 | g << 8 | b;
+}
+
+#ifdef __SSE2__
+// The same sums on four pixels at once, in 16-bit lanes. For every product of two bytes v,
+// ((v + 1) * 257) >> 16 is exactly v / 255, rounded down as SDL's division is.
+inline __m128i div255(__m128i v) {
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
+
+template <bool Add, bool Alpha>
+inline __m128i blendHalf(__m128i s, __m128i d, __m128i mod, __m128i alphaLanes) {
+    const __m128i t = div255(_mm_mullo_epi16(s, mod));  // modulated colour and alpha
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+    // Colours multiplied by the alpha; the alpha lane keeps the alpha itself.
+    const __m128i pm = _mm_or_si128(_mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(t, sa))),
+                                    _mm_and_si128(alphaLanes, t));
+    if constexpr (Add) return _mm_add_epi16(pm, d);  // saturated when packed
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+    return _mm_add_epi16(pm, div255(_mm_mullo_epi16(keep, d)));
+}
+
+template <bool Add, bool Alpha>
+void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Color& m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i lo =
+            blendHalf<Add, Alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod, alphaLanes);
+        const __m128i hi =
+            blendHalf<Add, Alpha>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod, alphaLanes);
+        __m128i out = _mm_packus_epi16(lo, hi);
+        if constexpr (!Alpha)
+            out = _mm_andnot_si128(alphaBytes, out);
+        else if constexpr (Add)
+            out = _mm_or_si128(_mm_andnot_si128(alphaBytes, out), _mm_and_si128(alphaBytes, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+    }
+    for (; x < n; ++x)
+        dst[x] = blendPixel<Add, Alpha>(src[x], dst[x], m);
+}
+#else
+template <bool Add, bool Alpha>
+void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Color& m) {
+    for (int x = 0; x < n; ++x)
+        dst[x] = blendPixel<Add, Alpha>(src[x], dst[x], m);
+}
+#endif
+
+template <bool Add, bool Alpha>
+void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to, const SDL_Color& mod,
+               int first, int count, std::uint32_t* window, int pitch, std::vector<int>& columns,
+               std::vector<std::uint32_t>& row) {
+    const Steps sx(from.w, to.w), sy(from.h, to.h);
+    const bool straight = from.w == to.w;
+    if (!straight) {
+        columns.resize(static_cast<std::size_t>(to.w));
+        for (int x = 0; x < to.w; ++x)
+            columns[static_cast<std::size_t>(x)] = sx.at(x);
+        row.resize(static_cast<std::size_t>(to.w));
+    }
+    for (int y = first; y < first + count; ++y, window += pitch) {
+        const std::uint32_t* src =
+            source.pixels + static_cast<std::ptrdiff_t>(from.y + sy.at(y)) * source.pitch + from.x;
+        if (!straight) {
+            for (int x = 0; x < to.w; ++x)
+                row[static_cast<std::size_t>(x)] = src[columns[static_cast<std::size_t>(x)]];
+            src = row.data();
+        }
+        blendSpan<Add, Alpha>(src, window, to.w, mod);
+    }
+}
+
+// Lets go of a scratch buffer that one large copy grew past what copies commonly need, so that a picture
+// blended once at full screen does not keep its megabytes for the engine's life.
+void trimScratch(std::vector<std::uint32_t>& buffer) {
+    // A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
+    constexpr std::size_t kKeptPixels = 256 * 1024;
+    if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
+}
+
+}  // namespace
+
+bool SoftCopy::handles(const CopyRequest& request) {
+    return request.scaleMode == SDL_ScaleModeNearest &&
+           (request.blend == SDL_BLENDMODE_ADD || request.blend == SDL_BLENDMODE_BLEND);
+}
+
+std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
+                                          const FrameInfo& frame) {
+    to_ = {};
+    // What a large last copy grew.
+    trimScratch(scaled_);
+    trimScratch(turned_);
+    trimScratch(row_);
+    mod_ = request.mod;
+    add_ = request.blend == SDL_BLENDMODE_ADD;
+    plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
+    alpha_ = frame.alpha;
+    SDL_Rect src;
+    const SDL_Rect bounds{0, 0, image.w, image.h};
+    if (!SDL_IntersectRect(&request.src, &bounds, &src)) return to_;
+    // The surface keeps the part of the clip that lies on it.
+    FrameInfo on = frame;
+    const SDL_Rect whole{0, 0, frame.w, frame.h};
+    if (!SDL_IntersectRect(&frame.clip, &whole, &on.clip)) return to_;
+    // A turn by whole turns is a plain copy.
+    const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
+    const auto area = turning ? turned(image, src, request, on) : upright(image, src, request, on);
+    if (!area) return std::nullopt;
+    return to_ = *area;
+}
+
+std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect& src,
+                                          const CopyRequest& request, const FrameInfo& frame) {
+    // Nothing when it misses the frame in the renderer's coordinates.
+    const SDL_FRect view{0, 0, static_cast<float>(frame.w / static_cast<double>(request.scaleX)),
+                         static_cast<float>(frame.h / static_cast<double>(request.scaleY))};
+    if (!SDL_HasIntersectionF(&request.dst, &view)) return SDL_Rect{};
+    const SDL_Rect dst{
+        static_cast<int>(request.dst.x * request.scaleX), static_cast<int>(request.dst.y * request.scaleY),
+        static_cast<int>(request.dst.w * request.scaleX), static_cast<int>(request.dst.h * request.scaleY)};
+    source_ = image;
+    if (src.w == dst.w && src.h == dst.h) {
+        if (plain_) return std::nullopt;
+        return clipBlit(image, &src, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    }
+    // Reaching past the frame's edge it is stretched whole first, so that clipping cannot change its
+    // proportions.
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > frame.w || dst.y + dst.h > frame.h) {
+        if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
+        if (plain_) return std::nullopt;
+        source_ = stretch(image, src, dst.w, dst.h, scaled_);
+        return clipBlit(source_, nullptr, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    }
+    return clipScaledBlit(image, &src, dst, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+}
+
+std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect& src,
+                                         const CopyRequest& request, const FrameInfo& frame) {
+    // The turn is made at the size asked for in the renderer's coordinates, then scaled to the frame.
+    const SDL_Rect dst{static_cast<int>(request.dst.x), static_cast<int>(request.dst.y),
+                       static_cast<int>(request.dst.w), static_cast<int>(request.dst.h)};
+    if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
+    SDL_Rect box;
+    double cosine = 1, sine = 0;
+    turnedBox(dst.w, dst.h, request.degrees, request.centre, box, cosine, sine);
+    const SDL_Rect at{dst.x + box.x, dst.y + box.y, box.w, box.h};
+    const bool unscaled = request.scaleX == 1.0f && request.scaleY == 1.0f;
+    const SDL_Rect scaled{static_cast<int>(static_cast<float>(at.x) * request.scaleX),
+                          static_cast<int>(static_cast<float>(at.y) * request.scaleY),
+                          static_cast<int>(static_cast<float>(at.w) * request.scaleX),
+                          static_cast<int>(static_cast<float>(at.h) * request.scaleY)};
+    if (plain_ && (unscaled || (scaled.w == box.w && scaled.h == box.h))) return std::nullopt;
+
+    ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
+                   image.pitch};
+    if (src.w != dst.w || src.h != dst.h) base = stretch(image, src, dst.w, dst.h, scaled_);
+    source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
+    if (unscaled) return clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+}
+
+void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
+    count = std::min(count, to_.h - first);
+    if (to_.w <= 0 || first < 0 || count <= 0) return;
+    if (add_)
+        alpha_
+            ? blendRows<true, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
+            : blendRows<true, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
+    else
+        alpha_
+            ? blendRows<false, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
+            : blendRows<false, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
+}
+
+}  // namespace engine::detail

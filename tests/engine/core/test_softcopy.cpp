@@ -1,0 +1,249 @@
+// The engine's own copies into the kept software frame against SDL's software renderer doing the same copy:
+// every pixel must come out identical, over turns, scales, sub-pixel places, parts of sheets, clips, tints,
+// alphas, both blends and both frame formats.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/detail/softcopy.hpp"
+
+namespace {
+
+using engine::detail::CopyRequest;
+using engine::detail::FrameInfo;
+using engine::detail::ImageView;
+using engine::detail::SoftCopy;
+
+// Pixels that differ from their neighbours in every channel, alpha 0 and 255 among them.
+std::uint32_t noise(std::uint32_t seed, int x, int y) {
+    std::uint32_t v =
+        seed ^ static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    v ^= v >> 15, v *= 0x2C1B3C6Du, v ^= v >> 12, v *= 0x297A2D39u, v ^= v >> 15;
+    const std::uint32_t a = v >> 24;
+    // A quarter fully transparent, a quarter opaque, the rest between.
+    const std::uint32_t alpha = a < 64 ? 0 : a < 128 ? 255 : a;
+    return alpha << 24 | (v & 0xFFFFFF);
+}
+
+std::vector<std::uint32_t> image(int w, int h, std::uint32_t seed) {
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p[static_cast<std::size_t>(y) * w + x] = noise(seed, x, y);
+    return p;
+}
+
+constexpr int kFrameW = 96, kFrameH = 80;
+
+// One frame format drawn by SDL: a surface with its software renderer.
+struct SdlFrame {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    explicit SdlFrame(Uint32 format)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, format)),
+          renderer(SDL_CreateSoftwareRenderer(surface)) {}
+    ~SdlFrame() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::uint32_t* row(int y) const {
+        return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    }
+};
+
+struct Shape {
+    const char* name;
+    int imageW, imageH;
+    SDL_Rect part;  // of the image
+    SDL_FRect dst;
+    bool turned;
+    double degrees;
+    SDL_FPoint centre;
+};
+
+struct Look {
+    SDL_Color mod;
+    SDL_BlendMode blend;
+};
+
+// Draws one copy both ways over the same background and names the first pixel that differs, if any.
+std::string compare(SdlFrame& frame, const Shape& shape, const Look& look, float scale,
+                    const SDL_Rect& clip) {
+    const bool alpha = frame.surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const std::vector<std::uint32_t> background = [&] {
+        auto b = image(kFrameW, kFrameH, 7);
+        if (!alpha)
+            for (auto& p : b)
+                p &= 0xFFFFFF;
+        return b;
+    }();
+    for (int y = 0; y < kFrameH; ++y)
+        std::copy_n(&background[static_cast<std::size_t>(y) * kFrameW], kFrameW, frame.row(y));
+    const std::vector<std::uint32_t> pixels = image(shape.imageW, shape.imageH, 99);
+
+    SDL_Texture* texture = SDL_CreateTexture(frame.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, shape.imageW, shape.imageH);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), shape.imageW * 4);
+    SDL_SetTextureColorMod(texture, look.mod.r, look.mod.g, look.mod.b);
+    SDL_SetTextureAlphaMod(texture, look.mod.a);
+    SDL_SetTextureBlendMode(texture, look.blend);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderSetScale(frame.renderer, scale, scale);
+    SDL_RenderSetClipRect(frame.renderer, &clip);
+    if (shape.turned)
+        SDL_RenderCopyExF(frame.renderer, texture, &shape.part, &shape.dst, shape.degrees, &shape.centre,
+                          SDL_FLIP_NONE);
+    else
+        SDL_RenderCopyF(frame.renderer, texture, &shape.part, &shape.dst);
+    SDL_RenderFlush(frame.renderer);
+    SDL_DestroyTexture(texture);
+
+    CopyRequest request;
+    request.src = shape.part;
+    request.dst = shape.dst;
+    request.turned = shape.turned;
+    request.degrees = shape.degrees;
+    request.centre = shape.centre;
+    request.scaleX = request.scaleY = scale;
+    request.mod = look.mod;
+    request.blend = look.blend;
+    if (!SoftCopy::handles(request)) return "not handled";
+    FrameInfo info;
+    info.w = kFrameW, info.h = kFrameH, info.alpha = alpha;
+    // The clip as the renderer works it out in pixels.
+    info.clip = {static_cast<int>(clip.x * scale), static_cast<int>(clip.y * scale),
+                 static_cast<int>(clip.w * scale), static_cast<int>(clip.h * scale)};
+    std::vector<std::uint32_t> ours = background;
+    SoftCopy copier;
+    const std::optional<SDL_Rect> prepared =
+        copier.prepare(ImageView{pixels.data(), shape.imageW, shape.imageH, shape.imageW}, request, info);
+    if (!prepared) return "left to SDL";
+    const SDL_Rect area = *prepared;
+    // The engine reads the frame out a band of rows at a time, blends the band, and writes it back.
+    constexpr int kBand = 5;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(std::max(area.w, 0)) * kBand);
+    for (int first = 0; first < area.h && area.w > 0; first += kBand) {
+        const int rows = std::min(kBand, area.h - first);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&ours[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x], area.w,
+                        &window[static_cast<std::size_t>(y) * area.w]);
+        copier.blend(window.data(), area.w, first, rows);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&window[static_cast<std::size_t>(y) * area.w], area.w,
+                        &ours[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x]);
+    }
+    int changed = 0;
+    for (int y = 0; y < kFrameH; ++y)
+        for (int x = 0; x < kFrameW; ++x) {
+            const std::uint32_t sdl = frame.row(y)[x], mine = ours[static_cast<std::size_t>(y) * kFrameW + x];
+            changed += sdl != background[static_cast<std::size_t>(y) * kFrameW + x];
+            if (sdl != mine) {
+                char text[96];
+                std::snprintf(text, sizeof text, "pixel %d,%d: SDL %08X, ours %08X", x, y, sdl, mine);
+                return text;
+            }
+        }
+    // A copy that lands nowhere would pass trivially; the table is made so that each one shows.
+    return changed > 0 ? "" : "drew nothing";
+}
+
+TEST(SoftCopy, MatchesSdlPixelForPixel) {
+    const Shape shapes[] = {
+        // Sources twice the size drawn (as the board's pieces), turned by small and odd steps.
+        {"half-size 1.5", 64, 64, {0, 0, 64, 64}, {20.3f, 14.7f, 32, 32}, true, 1.5, {16, 16}},
+        {"half-size 33.3", 64, 64, {0, 0, 64, 64}, {21.6f, 10.2f, 32, 32}, true, 33.3, {16, 16}},
+        {"half-size -117.25", 64, 64, {0, 0, 64, 64}, {18.5f, 12.5f, 32, 32}, true, -117.25, {16, 16}},
+        // At its own size, about an off-centre point.
+        {"own size 45", 24, 20, {0, 0, 24, 20}, {30.9f, 20.1f, 24, 20}, true, 45, {4, 17}},
+        {"own size 359", 24, 20, {0, 0, 24, 20}, {30.2f, 20.8f, 24, 20}, true, 359, {12, 10}},
+        // Exact quarter turns take SDL's straight copy.
+        {"quarter 90", 24, 20, {0, 0, 24, 20}, {25.4f, 18.6f, 24, 20}, true, 90, {12, 10}},
+        {"quarter 180", 24, 20, {0, 0, 24, 20}, {25.4f, 18.6f, 24, 20}, true, 180, {3, 5}},
+        {"quarter -90", 24, 20, {0, 0, 24, 20}, {25.4f, 18.6f, 24, 20}, true, -90, {12, 10}},
+        {"whole turn", 24, 20, {0, 0, 24, 20}, {25.4f, 18.6f, 24, 20}, true, 360, {12, 10}},
+        // A frame of a sheet, cut out and stretched before turning.
+        {"sheet frame turned", 64, 16, {16, 0, 16, 16}, {40.5f, 30.5f, 20, 12}, true, 12, {10, 6}},
+        {"sheet frame upright", 64, 16, {16, 0, 16, 16}, {40.5f, 30.5f, 16, 16}, false, 0, {}},
+        // Upright: at its own size, stretched, and stretched across the frame's edges.
+        {"upright own size", 24, 20, {0, 0, 24, 20}, {10.6f, 8.3f, 24, 20}, false, 0, {}},
+        {"upright stretched", 24, 20, {0, 0, 24, 20}, {10.6f, 8.3f, 37.3f, 15.2f}, false, 0, {}},
+        {"upright past the edges", 24, 20, {0, 0, 24, 20}, {-6.7f, 30.2f, 40, 30}, false, 0, {}},
+        // Turned across the top left corner, and across the bottom right.
+        {"turned past top left", 32, 32, {0, 0, 32, 32}, {-11.3f, -9.8f, 32, 32}, true, 21, {16, 16}},
+        {"turned past bottom right", 32, 32, {0, 0, 32, 32}, {38.8f, 25.4f, 32, 32}, true, -64, {16, 16}},
+    };
+    const Look looks[] = {
+        {{255, 255, 255, 230}, SDL_BLENDMODE_BLEND},  // the board's 0.9
+        {{255, 128, 204, 255}, SDL_BLENDMODE_BLEND},  // tinted, opaque
+        {{90, 255, 17, 3}, SDL_BLENDMODE_BLEND},      // nearly gone
+        // Unmodulated, SDL blends by its generic sums only where it scales the last copy; elsewhere it
+        // keeps its own quicker ones, and the copy is left to it.
+        {{255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+        {{255, 255, 255, 255}, SDL_BLENDMODE_ADD},
+        {{200, 100, 255, 140}, SDL_BLENDMODE_ADD},
+    };
+    const float scales[] = {1.0f, 2.0f, 1.5f};
+    // The whole frame, and an area being redrawn.
+    const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}};
+    int plainDrawn = 0, plainLeft = 0;
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SdlFrame frame(format);
+        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
+        for (const Shape& shape : shapes)
+            for (const Look& look : looks)
+                for (const float scale : scales)
+                    for (const SDL_Rect& clip : clips) {
+                        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
+                                     " mod " + std::to_string(look.mod.r) + "," + std::to_string(look.mod.g) +
+                                     "," + std::to_string(look.mod.b) + "," + std::to_string(look.mod.a) +
+                                     (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
+                                     std::to_string(scale) + " clip " + std::to_string(clip.x));
+                        const std::string result = compare(frame, shape, look, scale, clip);
+                        const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
+                                           (look.mod.r & look.mod.g & look.mod.b) == 255;
+                        if (plain && result == "left to SDL") {
+                            ++plainLeft;
+                            continue;
+                        }
+                        plainDrawn += plain;
+                        // A clipped copy may miss the area altogether; the full-frame one may not.
+                        if (result == "drew nothing" && clip.w != kFrameW) continue;
+                        EXPECT_EQ(result, "");
+                    }
+    }
+    // Both kinds of unmodulated copy are in the table.
+    EXPECT_GT(plainDrawn, 0);
+    EXPECT_GT(plainLeft, 0);
+}
+
+TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
+    struct Case {
+        const char* name;
+        SDL_BlendMode blend;
+        SDL_ScaleMode scale;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"blend", SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, true},
+        {"additive", SDL_BLENDMODE_ADD, SDL_ScaleModeNearest, true},
+        {"no blend", SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, false},
+        {"modulating", SDL_BLENDMODE_MOD, SDL_ScaleModeNearest, false},
+        {"smooth", SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRequest r;
+        r.mod = {255, 255, 255, 200};
+        r.blend = c.blend;
+        r.scaleMode = c.scale;
+        EXPECT_EQ(SoftCopy::handles(r), c.handled);
+    }
+}
+
+}  // namespace
