@@ -43,6 +43,7 @@ struct Stretch {
     double targetCores;
     double cpu0 = 0, wall0 = 0, cores = 0, fps = 0;
     long frames0 = 0;
+    std::int64_t copies0 = 0, copies = 0;
     void begin(long frame) {
         cpu0 = cpuMs();
         wall0 = wallMs();
@@ -106,10 +107,15 @@ int main(int argc, char** argv) {
             e.injectTouch(engine::TouchPhase::Ended, x, y);
         };
         std::vector<Step> steps = {
-            {menuFrom, [&] { menu.begin(e.frameCount()); }},
+            {menuFrom,
+             [&] {
+                 menu.begin(e.frameCount());
+                 menu.copies0 = e.scaledCopiesMade();
+             }},
             {menuTo,
              [&] {
                  menu.end(e.frameCount());
+                 menu.copies = e.scaledCopiesMade() - menu.copies0;
                  rssMenu = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
                  touch(160, 315);  // Play
              }},
@@ -121,10 +127,15 @@ int main(int argc, char** argv) {
                  game.get<wf::level>().jumpstart("3", record);
              }},
             {menuTo + 2500, [&] { touch(160, 447); }},  // the objective panel's play button
-            {playFrom, [&] { play.begin(e.frameCount()); }},
+            {playFrom,
+             [&] {
+                 play.begin(e.frameCount());
+                 play.copies0 = e.scaledCopiesMade();
+             }},
             {playFrom + stretchMs,
              [&] {
                  play.end(e.frameCount());
+                 play.copies = e.scaledCopiesMade() - play.copies0;
                  rssPlay = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
                  e.requestExit();
              }},
@@ -149,8 +160,8 @@ int main(int argc, char** argv) {
     std::printf("real-time run at %dx, %s video driver, record %d of mode 3 for the level\n", scale,
                 std::getenv("SDL_VIDEODRIVER"), record);
     for (const Stretch* s : {&menu, &play})
-        std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core)\n", s->name, s->cores, s->fps,
-                    s->targetCores);
+        std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
+                    s->fps, s->targetCores, (long long)s->copies);
     std::printf("  RSS on the main screen %.1f MB, in play %.1f MB\n", rssMenu, rssPlay);
     std::printf(
         "  costliest frame (CPU of its thread) as the main screen opens %.1f ms, as the level opens %.1f "

@@ -455,7 +455,9 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // A picture shown at a new size every frame (a pulsing logo, a bat swooping at the viewer) would fill
     // the bound with copies drawn once each: while it changes size it draws from a scratch copy.
     Family& family = families_[FamilyKey{entry.id, {src.x, src.y, src.w, src.h, rgb}}];
-    const bool resizing = family.made != 0 && family.made + 1 >= frame_ && (family.w != w || family.h != h);
+    // Only a copy made in the frame before counts: copies of one part at several sizes within a frame are
+    // several pictures (bats flapping at different distances), each to be kept.
+    const bool resizing = family.made != 0 && family.made + 1 == frame_ && (family.w != w || family.h != h);
     family = Family{frame_, w, h};
     if (resizing) return scratchCopy(entry, src, w, h, tint);
 

@@ -333,8 +333,10 @@ TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
         bat->setSize(100 + 10 * frame, 100 + 10 * frame);
         e->render();
         EXPECT_EQ(e->scaledCopyBytes(), settled) << "frame " << frame;
-        EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0)) << "frame " << frame;
-        EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0)) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0))
+            << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0))
+            << "frame " << frame;
     }
     EXPECT_EQ(e->scaledCopiesMade() - before, 10);
     // Held still at 200 points and moved, so that it is drawn again: its copy is made once more and kept.
@@ -345,4 +347,24 @@ TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
     }
     EXPECT_EQ(e->scaledCopiesMade() - before, 11);
     EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
+}
+
+// Two bats of one picture at two distances in every frame are two pictures holding still, not one changing
+// size: each keeps its copy from the first frame on.
+TEST(ScaledCopies, OnePictureAtTwoSizesInAFrameKeepsBothCopies) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    auto near_ = e->stage().newImage("bat.png", 120, 120);
+    auto far_ = e->stage().newImage("bat.png", 60, 60);
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 0; frame < 5; ++frame) {
+        near_->x = 80 + frame, far_->x = 240 - frame;
+        near_->y = far_->y = 240;
+        e->render();
+        EXPECT_TRUE(near(e->readPixel(near_->x + 55, 240), rgbOf(0xFFC03010u), 0));
+        EXPECT_TRUE(near(e->readPixel(far_->x - 25, 240), rgbOf(0xFFC03010u), 0));
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 2);
+    EXPECT_EQ(e->scaledCopyBytes(), std::size_t{120 * 120 * 4 + 60 * 60 * 4});
 }
