@@ -30,10 +30,10 @@ struct AudioConfig {
     int sampleRate = 44100;    // of the mix we render ourselves
     double startMs = 0.0;      // the clock's reading at construction; update() renders from here on
     // A clip with more 16-bit samples than this is kept as its file and decoded as it plays, a quarter of a
-    // second at a time. 128 KiB (1.5 s of mono) keeps the short effects, which start and overlap many at
-    // once, decoded whole, and streams the music, the voice lines and the jingles, which are played one at a
-    // time and held 4 MB of samples between them.
-    std::size_t streamAboveBytes = std::size_t{128} << 10;
+    // second at a time. 64 KiB (three quarters of a second of mono) keeps the short effects, which start and
+    // overlap many at once, decoded whole, and streams the music, the voice lines, the jingles and the
+    // longer effects, which held 5 MB of samples between them.
+    std::size_t streamAboveBytes = std::size_t{64} << 10;
 };
 
 // A loaded clip. Empty (false) when loading failed; playing an empty clip plays nothing but still notifies.
