@@ -37,22 +37,24 @@ double wallMs() {
         .count();
 }
 
-// One measured stretch: CPU and wall time and frames between its start and its end.
+// One measured stretch: CPU and wall time, frames and scaled copies made between its start and its end.
 struct Stretch {
     const char* name;
     double targetCores;
     double cpu0 = 0, wall0 = 0, cores = 0, fps = 0;
     long frames0 = 0;
     std::int64_t copies0 = 0, copies = 0;
-    void begin(long frame) {
+    void begin(const engine::Engine& e) {
         cpu0 = cpuMs();
         wall0 = wallMs();
-        frames0 = frame;
+        frames0 = e.frameCount();
+        copies0 = e.scaledCopiesMade();
     }
-    void end(long frame) {
+    void end(const engine::Engine& e) {
         const double wall = wallMs() - wall0;
         cores = (cpuMs() - cpu0) / wall;
-        fps = static_cast<double>(frame - frames0) * 1000.0 / wall;
+        fps = static_cast<double>(e.frameCount() - frames0) * 1000.0 / wall;
+        copies = e.scaledCopiesMade() - copies0;
     }
 };
 
@@ -107,15 +109,10 @@ int main(int argc, char** argv) {
             e.injectTouch(engine::TouchPhase::Ended, x, y);
         };
         std::vector<Step> steps = {
-            {menuFrom,
-             [&] {
-                 menu.begin(e.frameCount());
-                 menu.copies0 = e.scaledCopiesMade();
-             }},
+            {menuFrom, [&] { menu.begin(e); }},
             {menuTo,
              [&] {
-                 menu.end(e.frameCount());
-                 menu.copies = e.scaledCopiesMade() - menu.copies0;
+                 menu.end(e);
                  rssMenu = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
                  touch(160, 315);  // Play
              }},
@@ -127,15 +124,10 @@ int main(int argc, char** argv) {
                  game.get<wf::level>().jumpstart("3", record);
              }},
             {menuTo + 2500, [&] { touch(160, 447); }},  // the objective panel's play button
-            {playFrom,
-             [&] {
-                 play.begin(e.frameCount());
-                 play.copies0 = e.scaledCopiesMade();
-             }},
+            {playFrom, [&] { play.begin(e); }},
             {playFrom + stretchMs,
              [&] {
-                 play.end(e.frameCount());
-                 play.copies = e.scaledCopiesMade() - play.copies0;
+                 play.end(e);
                  rssPlay = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
                  e.requestExit();
              }},
