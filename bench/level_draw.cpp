@@ -1,6 +1,6 @@
 // Drawing and memory with a level shown: the real start-up, the main screen and the chooser, then the
 // fullest level record played from its start, headless on the software renderer. Each scale runs in a
-// process of its own so that its memory is its own.
+// process of its own, started anew, so that its memory is its own and counted as the game's would be.
 //
 // Figures: the time drawing one level frame (process CPU, median of many frames) beside a fixed reference
 // frame drawn by the same renderer in the same run, so that a busy machine shows in both; and the resident
@@ -158,15 +158,18 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(argv[i]));
     }
     if (scale > 0) return runScale(scale, frames);
-    // A process per scale: the memory of one must not count in the other.
+    // A fresh process per scale, started anew rather than forked: a forked child would share what this one
+    // faulted in and never count it, and its memory would read lower than the game's.
     int status = 0;
-    for (const int s : {2, 1}) {
+    const std::string framesArg = std::to_string(frames);
+    for (const char* s : {"2", "1"}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int rc = runScale(s, frames);
-            std::fflush(stdout);
-            _exit(rc);
+            char* const args[] = {argv[0], const_cast<char*>("--scale"), const_cast<char*>(s),
+                                  const_cast<char*>(framesArg.c_str()), nullptr};
+            execv("/proc/self/exe", args);
+            _exit(127);
         }
         int rc = 0;
         waitpid(child, &rc, 0);

@@ -35,6 +35,13 @@ constexpr std::size_t kScaledFloorBytes = 8u << 20;
 // Blocks from this size on are mapped on their own (see Core::open).
 constexpr int kMmapThreshold = 128 * 1024;
 constexpr int kHeapArenas = 2;
+// The bottom of the drawing order is kept drawn on its own once it has stood still this many frames, and
+// only where drawing it costs this many screens of pixels: one opaque picture is as quick to draw again.
+constexpr int kBackdropFrames = 30;
+constexpr double kBackdropScreens = 2;
+// One given up within this many frames makes the wait for the next one longer, up to the most.
+constexpr int kBackdropLasting = 600;
+constexpr int kBackdropMostWait = 960;
 }  // namespace
 
 int largestWindowScale(int usableWidth, int usableHeight) {
@@ -765,6 +772,7 @@ void Core::drawObject(DisplayObject& object, DrawContext& dc, const Affine& worl
         dc.boxes.push_back(dc.box);
         return;
     }
+    if (index < dc.fromLeaf || index >= dc.toLeaf) return;
     if (dc.cull) {
         const Bounds& b = (*dc.leafBoxes)[index];
         if (b.empty() || b.xMax < dc.cull->xMin || b.xMin > dc.cull->xMax || b.yMax < dc.cull->yMin ||
@@ -791,6 +799,23 @@ SDL_Rect pointsAround(const Bounds& b) {
     const int x0 = static_cast<int>(std::floor(b.xMin)) - 1, y0 = static_cast<int>(std::floor(b.yMin)) - 1;
     const int x1 = static_cast<int>(std::ceil(b.xMax)) + 1, y1 = static_cast<int>(std::ceil(b.yMax)) + 1;
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+    return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
+
+// How much of the content the leaves cover, in screens, counting overlaps again: what drawing them costs.
+double screensCovered(const std::vector<Bounds>& boxes, std::size_t count) {
+    double area = 0;
+    for (std::size_t i = 0; i < count && i < boxes.size(); ++i) {
+        const Bounds& b = boxes[i];
+        if (b.empty()) continue;
+        const double w = std::min<double>(b.xMax, kContentWidth) - std::max(b.xMin, 0.0);
+        const double h = std::min<double>(b.yMax, kContentHeight) - std::max(b.yMin, 0.0);
+        if (w > 0 && h > 0) area += w * h;
+    }
+    return area / (static_cast<double>(kContentWidth) * kContentHeight);
 }
 
 }  // namespace
@@ -820,9 +845,7 @@ std::vector<SDL_Rect> Core::changedAreas(const std::vector<std::uint64_t>& signs
     if (n == m) {
         // The same leaves in the same order, most likely: each one that differs marks where it was and is.
         for (std::size_t i = 0; i < n; ++i)
-            if (signs[i] != lastSigns[i] || boxes[i].xMin != lastBoxes[i].xMin ||
-                boxes[i].yMin != lastBoxes[i].yMin || boxes[i].xMax != lastBoxes[i].xMax ||
-                boxes[i].yMax != lastBoxes[i].yMax) {
+            if (signs[i] != lastSigns[i] || !sameBounds(boxes[i], lastBoxes[i])) {
                 add(lastBoxes[i]);
                 add(boxes[i]);
             }
@@ -882,8 +905,41 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
     }
     composed.rect = rect;
     composed.output = output;
+    // The bottom leaves as they were in the last frame.
+    std::size_t steady = 0;
+    if (composed.valid) {
+        const std::size_t n = std::min(signer.signs.size(), lastSigns.size());
+        while (steady < n && signer.signs[steady] == lastSigns[steady] &&
+               sameBounds(signer.boxes[steady], lastBoxes[steady]))
+            ++steady;
+    }
+    if (backdrop.leaves > 0) {
+        if (backdrop.leaves > steady || !output) {
+            backdrop.drop();
+            backdrop.patience =
+                backdrop.age < kBackdropLasting
+                    ? std::min(std::max(2 * backdrop.patience, 2 * kBackdropFrames), kBackdropMostWait)
+                    : 0;
+            backdrop.wait = backdrop.patience;
+        } else {
+            ++backdrop.age;
+        }
+    } else if (backdrop.wait > 0) {
+        --backdrop.wait;
+    }
+    // The bottom leaves that stood still over each of the last frames.
+    if (backdrop.steady.size() < static_cast<std::size_t>(kBackdropFrames))
+        backdrop.steady.push_back(steady);
+    else
+        backdrop.steady[backdrop.next++ % backdrop.steady.size()] = steady;
+    const std::size_t still = backdrop.steady.size() < static_cast<std::size_t>(kBackdropFrames)
+                                  ? 0
+                                  : *std::min_element(backdrop.steady.begin(), backdrop.steady.end());
+    // Made in a frame drawn whole: the bottom leaves first, kept, then the rest over them.
+    const bool makeBackdrop = output && backdrop.leaves == 0 && backdrop.wait == 0 && still > 0 &&
+                              screensCovered(signer.boxes, still) >= kBackdropScreens;
     std::vector<SDL_Rect> areas;
-    if (composed.valid)
+    if (composed.valid && !makeBackdrop)
         areas = changedAreas(signer.signs, signer.boxes);
     else
         areas.push_back({0, 0, kContentWidth, kContentHeight});
@@ -914,6 +970,19 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
             soft.format == SDL_PIXELFORMAT_ARGB8888 || soft.format == SDL_PIXELFORMAT_RGB888;
         soft.info.w = rect.w, soft.info.h = rect.h;
         soft.info.alpha = soft.format == SDL_PIXELFORMAT_ARGB8888;
+        // The output's rows of a rectangle of its pixels, to or from the backdrop.
+        auto copyRows = [&](const SDL_Rect& box, bool toBackdrop) {
+            SDL_Rect on;
+            const SDL_Rect whole{0, 0, output->w, output->h};
+            if (!SDL_IntersectRect(&box, &whole, &on)) return;
+            for (int y = on.y; y < on.y + on.h; ++y) {
+                std::uint32_t* frameRow = soft.pixels + static_cast<std::ptrdiff_t>(y) * soft.pitch + on.x;
+                std::uint32_t* backRow =
+                    backdrop.pixels.data() + static_cast<std::ptrdiff_t>(y) * output->w + on.x;
+                std::memcpy(toBackdrop ? backRow : frameRow, toBackdrop ? frameRow : backRow,
+                            static_cast<std::size_t>(on.w) * 4);
+            }
+        };
         for (const SDL_Rect& area : areas) {
             SDL_RenderSetClipRect(r, &area);
             // The clip in the frame's pixels, as the renderer works it out from the area.
@@ -921,11 +990,6 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
                 return static_cast<int>(std::floor(v * static_cast<double>(scale)));
             };
             soft.info.clip = {pixels(area.x, sx), pixels(area.y, sy), pixels(area.w, sx), pixels(area.h, sy)};
-            // The area starts from the black the output is cleared to.
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(r, &area);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
             DrawContext pass;
             pass.renderer = r;
             pass.core = this;
@@ -935,6 +999,31 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
             pass.leafBoxes = &lastBoxes;
             pass.cull = Bounds{static_cast<double>(area.x), static_cast<double>(area.y),
                                static_cast<double>(area.x + area.w), static_cast<double>(area.y + area.h)};
+            if (backdrop.leaves > 0) {
+                // What the queue still holds lands before the backdrop is laid.
+                SDL_RenderFlush(r);
+                copyRows(soft.info.clip, false);
+                pass.fromLeaf = backdrop.leaves;
+            } else {
+                // The area starts from the black the output is cleared to.
+                SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(r, &area);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            }
+            if (makeBackdrop) {
+                pass.toLeaf = still;
+                drawTree(pass);
+                SDL_RenderFlush(r);
+                backdrop.pixels.resize(static_cast<std::size_t>(output->w) *
+                                       static_cast<std::size_t>(output->h));
+                copyRows({0, 0, output->w, output->h}, true);
+                backdrop.leaves = still;
+                backdrop.age = 0;
+                pass.leaf = 0;
+                pass.fromLeaf = still;
+                pass.toLeaf = SIZE_MAX;
+            }
             drawTree(pass);
         }
         SDL_RenderSetClipRect(r, nullptr);
@@ -1497,6 +1586,10 @@ std::int64_t Engine::imageDecodeCount() const {
 
 std::int64_t Engine::scaledCopiesMade() const {
     return core_->textures->copiesMade();
+}
+
+std::size_t Engine::backdropLeaves() const {
+    return core_->backdrop.leaves;
 }
 
 std::int64_t Engine::textRasterCount() const {

@@ -200,6 +200,9 @@ class Engine {
     std::int64_t imageDecodeCount() const;
     // How many scaled copies were made, kept or not.
     std::int64_t scaledCopiesMade() const;
+    // Software drawing keeps the bottom of the drawing order drawn on its own once it stands still: how
+    // many leaves (objects that are not groups) it holds now, 0 when none.
+    std::size_t backdropLeaves() const;
 
   private:
     struct Key {

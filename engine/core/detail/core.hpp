@@ -97,9 +97,11 @@ struct DrawContext {
     std::vector<std::uint64_t> signs;
     std::vector<Bounds> boxes;
     void cover(const Bounds& b) { box = box.united(b); }
-    // A draw pass with `cull` set draws only the leaves whose box (from the signing pass) meets it.
+    // A draw pass with `cull` set draws only the leaves whose box (from the signing pass) meets it; of all
+    // leaves, a pass draws those numbered from `fromLeaf` up to, not including, `toLeaf`.
     const std::vector<Bounds>* leafBoxes = nullptr;
     std::optional<Bounds> cull;
+    std::size_t fromLeaf = 0, toLeaf = SIZE_MAX;
     void mix(std::uint64_t v) {
         std::uint64_t z = (digest ^ v) + 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -209,11 +211,30 @@ class Core {
         SDL_Rect rect{};                      // the content rectangle it was made for
         const SDL_Surface* output = nullptr;  // the surface it was drawn on, where that is the output
         bool valid = false;                   // holds the last frame
-        bool shown =
-            false;  // the window shows it as it stands: a frame that changes nothing presents nothing
+        // The window shows it as it stands: a frame that changes nothing presents nothing.
+        bool shown = false;
         SoftFrame soft;
     };
     Composed composed;
+    // What lies at the bottom of the drawing order and has not changed for a while (the scenery behind a
+    // level) is kept drawn on its own where the frame is the output's surface: an area drawn again starts
+    // from its pixels instead of black, and only the leaves above it are drawn. Its pictures, no longer
+    // drawn, give their pixels back.
+    struct Backdrop {
+        std::vector<std::uint32_t> pixels;  // the output's size, its rows packed
+        std::size_t leaves = 0;             // the bottom leaves it holds; none: there is no backdrop
+        // Of the last frames, how many bottom leaves each found as the frame before had them.
+        std::vector<std::size_t> steady;
+        std::size_t next = 0;
+        // Frames to wait before making one again, longer each time one is soon given up: scenery that
+        // changes now and then would otherwise cost a frame drawn whole every time.
+        int wait = 0, patience = 0, age = 0;
+        void drop() {
+            leaves = 0;
+            std::vector<std::uint32_t>().swap(pixels);
+        }
+    };
+    Backdrop backdrop;
     std::vector<std::uint64_t> lastSigns;
     std::vector<Bounds> lastBoxes;
 

@@ -544,3 +544,120 @@ TEST(Captures, ScreenshotWritesTheContentAsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three screens of scenery at the bottom of the drawing order that stand still while a box on top moves: the
+// engine keeps the scenery drawn on its own. Whatever then changes, the frame must be what an engine that
+// never kept anything draws for the same objects.
+struct Scenery {
+    std::unique_ptr<engine::Engine> e;
+    engine::Handle<engine::Rect> sky, hill, haze, box;
+    explicit Scenery(const ScratchDir& dir) {
+        engine::EngineConfig cfg;
+        cfg.outputWidth = 640;
+        cfg.outputHeight = 960;
+        e = headless(dir, cfg);
+        sky = e->stage().newRect(160, 240, 320, 480);
+        sky->fill = Color{0.1, 0.2, 0.6, 1};
+        hill = e->stage().newRect(160, 300, 320, 480);
+        hill->fill = Color{0.2, 0.5, 0.1, 1};
+        haze = e->stage().newRect(170, 250, 330, 500);
+        haze->fill = Color{0.9, 0.8, 0.7, 0.35};
+        box = e->stage().newRect(100, 100, 40, 40);
+        box->fill = Color{1, 0, 0, 1};
+    }
+};
+
+TEST(Drawing, StillSceneryKeptOnItsOwnDrawsWhatAFreshEngineDraws) {
+    struct Case {
+        const char* change;
+        void (*apply)(Scenery&);
+        bool kept;  // the scenery still held after the change
+    };
+    const Case cases[] = {
+        {"only the box moves", [](Scenery&) {}, true},
+        {"the hill's colour",
+         [](Scenery& s) {
+             s.hill->fill = Color{0.6, 0.3, 0.1, 1};
+         },
+         false},
+        {"the haze moves", [](Scenery& s) { s.haze->x = 150; }, false},
+        {"the hill goes", [](Scenery& s) { s.hill->removeSelf(); }, false},
+        {"a new ground under all",
+         [](Scenery& s) {
+             auto ground = s.e->stage().newRect(160, 400, 320, 160);
+             ground->fill = Color{0.4, 0.4, 0.4, 1};
+             ground->toBack();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ScratchDir dir, freshDir;
+        Scenery kept(dir);
+        for (int frame = 0; frame < 40; ++frame) {
+            kept.box->x = 100 + frame;
+            kept.e->runFrame();
+            kept.e->render();
+        }
+        ASSERT_EQ(kept.e->backdropLeaves(), 3u);
+        c.apply(kept);
+        kept.box->y = 300;
+        kept.e->runFrame();
+        kept.e->render();
+        EXPECT_EQ(kept.e->backdropLeaves() == 3u, c.kept);
+        // Twice: the frame after a change draws over what the change left.
+        kept.box->y = 320;
+        kept.e->runFrame();
+        const auto drawn = kept.e->captureOutput();
+
+        Scenery fresh(freshDir);
+        fresh.box->x = kept.box->x;
+        fresh.box->y = kept.box->y;
+        c.apply(fresh);
+        const auto expected = fresh.e->captureOutput();
+        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
+            off += drawn.argb[i] != expected.argb[i];
+        EXPECT_EQ(off, 0u) << "pixels that differ";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Scenery that changes now and then is kept again only after a longer wait each time: every new backdrop
+// costs a frame drawn whole.
+TEST(Drawing, SceneryGivenUpSoonIsKeptAgainOnlyAfterALongerWait) {
+    ScratchDir dir;
+    Scenery s(dir);
+    auto frames = [&s](int n) {
+        for (int i = 0; i < n; ++i) {
+            s.box->x = s.box->x < 200 ? s.box->x + 1 : 100;
+            s.e->runFrame();
+            s.e->render();
+        }
+    };
+    frames(40);
+    ASSERT_EQ(s.e->backdropLeaves(), 3u);
+    int made = 1;
+    for (int change = 0; change < 3; ++change) {
+        SCOPED_TRACE(change);
+        s.haze->x += 1;
+        frames(1);
+        ASSERT_EQ(s.e->backdropLeaves(), 0u);
+        // Thirty still frames made the first one; the wait after one given up is twice the last.
+        const int wait = 60 << change;
+        frames(wait - 2);
+        EXPECT_EQ(s.e->backdropLeaves(), 0u);
+        frames(4);
+        EXPECT_EQ(s.e->backdropLeaves(), 3u);
+        made += s.e->backdropLeaves() == 3u;
+    }
+    EXPECT_EQ(made, 4);
+}
+
+}  // namespace
