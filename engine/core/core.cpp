@@ -176,6 +176,13 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     if (!prepared) return false;
     const SDL_Rect area = *prepared;
     if (area.w <= 0 || area.h <= 0) return true;
+    if (soft.pixels) {
+        // What the renderer has queued before this copy lies under it.
+        SDL_RenderFlush(renderer);
+        soft.copier.blend(soft.pixels + static_cast<std::ptrdiff_t>(area.y) * soft.pitch + area.x, soft.pitch,
+                          0, area.h);
+        return true;
+    }
     // A band of rows at a time, so that a copy as large as the frame needs no frame-sized buffer.
     constexpr int kBandPixels = 64 * 1024;
     const int band = std::max(1, std::min(area.h, kBandPixels / area.w));
@@ -490,6 +497,10 @@ void Core::pollWindowEvents() {
             case SDL_WINDOWEVENT:
                 // Shown again, exposed, resized: what the window holds can no longer be counted on.
                 composed.shown = false;
+                // A window's surface is made anew at its new size, holding nothing drawn.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    composed.valid = false;
                 // A minimised or hidden window is an app in the background.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     setSuspended(true);
@@ -848,16 +859,29 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
 
     SDL_Renderer* r = renderer.get();
     const SDL_Rect rect = contentRect();
-    if (!composed.texture || !SDL_RectEquals(&rect, &composed.rect)) {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    // Filling the output, the content is drawn on the output's own surface, which keeps it from frame to
+    // frame: no frame-sized texture and no copy of it a frame. The software renderer draws a window on the
+    // window's surface.
+    SDL_Surface* output = nullptr;
+    if (rect.x == 0 && rect.y == 0 && rect.w == w && rect.h == h)
+        output = surface ? surface.get() : SDL_GetWindowSurface(window.get());
+    if (output && (output->w != w || output->h != h || SDL_MUSTLOCK(output))) output = nullptr;
+    if (output) {
+        composed.texture.reset();
+        if (output != composed.output || !SDL_RectEquals(&rect, &composed.rect)) composed.valid = false;
+    } else if (!composed.texture || !SDL_RectEquals(&rect, &composed.rect)) {
         composed.valid = false;
         // In the output's own format the copy out is a plain copy of memory, not a conversion per pixel.
         const Uint32 format = surface ? surface->format->format : SDL_GetWindowPixelFormat(window.get());
         composed.texture.reset(SDL_CreateTexture(
             r, format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format,
             SDL_TEXTUREACCESS_TARGET, rect.w, rect.h));
-        composed.rect = rect;
         if (!composed.texture) return false;
     }
+    composed.rect = rect;
+    composed.output = output;
     std::vector<SDL_Rect> areas;
     if (composed.valid)
         areas = changedAreas(signer.signs, signer.boxes);
@@ -872,12 +896,20 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
         composed.valid = false;
-        if (SDL_SetRenderTarget(r, composed.texture.get()) != 0) return false;
-        SDL_RenderSetScale(r, sx, sy);
         SoftFrame& soft = composed.soft;
-        soft.texture = composed.texture.get();
         soft.format = SDL_PIXELFORMAT_UNKNOWN;
-        SDL_QueryTexture(soft.texture, &soft.format, nullptr, nullptr, nullptr);
+        if (output) {
+            soft.pixels = static_cast<std::uint32_t*>(output->pixels);
+            soft.pitch = output->pitch / 4;
+            soft.texture = nullptr;
+            soft.format = output->format->format;
+        } else {
+            if (SDL_SetRenderTarget(r, composed.texture.get()) != 0) return false;
+            SDL_RenderSetScale(r, sx, sy);
+            soft.pixels = nullptr;
+            soft.texture = composed.texture.get();
+            SDL_QueryTexture(soft.texture, &soft.format, nullptr, nullptr, nullptr);
+        }
         const bool blendsHere =
             soft.format == SDL_PIXELFORMAT_ARGB8888 || soft.format == SDL_PIXELFORMAT_RGB888;
         soft.info.w = rect.w, soft.info.h = rect.h;
@@ -906,19 +938,20 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
             drawTree(pass);
         }
         SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetRenderTarget(r, nullptr);
+        if (output)
+            SDL_RenderFlush(r);
+        else
+            SDL_SetRenderTarget(r, nullptr);
     }
     composed.valid = true;
     if (areas.empty() && composed.shown) return true;
-    int w = 0, h = 0;
-    outputSize(w, h);
-    // The bands beside a letterboxed content stay black.
-    if (rect.x != 0 || rect.y != 0 || rect.w != w || rect.h != h) {
+    if (!output) {
+        // The bands beside a letterboxed content stay black.
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
+        SDL_SetTextureBlendMode(composed.texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, composed.texture.get(), nullptr, nullptr);
     }
-    SDL_SetTextureBlendMode(composed.texture.get(), SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(r, composed.texture.get(), nullptr, nullptr);
     composed.shown = copied = true;
     return true;
 }

@@ -61,11 +61,14 @@ struct ListenerSlot {
 // The kept frame a software pass draws into, for the copies the engine blends there itself: SDL's generic
 // blend costs several times more a pixel than the same sums worked out once a copy.
 struct SoftFrame {
+    // Where the frame is the output itself, its pixels, blended in place; else the texture holding it.
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
     SDL_Texture* texture = nullptr;
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // ARGB8888 or RGB888
     FrameInfo info;
     SoftCopy copier;
-    std::vector<std::uint32_t> window;  // the frame pixels a copy changes, read out and written back
+    std::vector<std::uint32_t> window;  // the texture's pixels a copy changes, read out and written back
 };
 
 // Everything a draw pass needs, batching consecutive triangles that share a texture into one call.
@@ -198,13 +201,16 @@ class Core {
     double touchStartX = 0, touchStartY = 0;
 
     // Software drawing keeps the last frame's content: a frame redraws only the areas where a leaf differs
-    // from the last frame's (in what it draws or where), every leaf clipped to them, and copies the whole in
-    // one opaque pass. What stays the same, however deep in the tree, costs nothing to draw again.
+    // from the last frame's (in what it draws or where), every leaf clipped to them. Where the content fills
+    // the output, the output's own surface keeps it; letterboxed, a texture does, copied whole onto the
+    // output in one opaque pass. What stays the same, however deep in the tree, costs nothing to draw again.
     struct Composed {
-        SdlPtr<SDL_Texture> texture;
-        SDL_Rect rect{};     // the content rectangle it was made for
-        bool valid = false;  // holds the last frame
-        bool shown = false;  // the output holds it as it stands: a frame that changes nothing copies nothing
+        SdlPtr<SDL_Texture> texture;          // only while letterboxed
+        SDL_Rect rect{};                      // the content rectangle it was made for
+        const SDL_Surface* output = nullptr;  // the surface it was drawn on, where that is the output
+        bool valid = false;                   // holds the last frame
+        bool shown =
+            false;  // the window shows it as it stands: a frame that changes nothing presents nothing
         SoftFrame soft;
     };
     Composed composed;

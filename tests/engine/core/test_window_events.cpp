@@ -139,6 +139,50 @@ TEST(WindowEvents, CapturesReadTheWindowWithItsBands) {
     EXPECT_EQ(e->readPixel(319, 479), (engine::Rgba8{255, 0, 0, 255}));
 }
 
+// On the software renderer only what changed is drawn again, on the window's own surface where the content
+// fills the window: what stayed must still be there, also after the window is resized.
+TEST(WindowEvents, AWindowKeepsWhatDidNotChangeAcrossFramesAndResizes) {
+    ScratchDir dir;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    auto e = windowed(dir, 320, 480);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_NE(e, nullptr);
+    auto left = e->stage().newRect(40, 240, 80, 480);
+    left->fill = engine::Color{1, 1, 1, 1};
+    auto right = e->stage().newRect(280, 240, 80, 480);
+    right->fill = engine::Color{0, 0, 1, 1};
+    e->runFrame();
+    const engine::Rgba8 white{255, 255, 255, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    right->fill = engine::Color{1, 0, 0, 1};
+    e->runFrame();
+    auto out = e->captureOutput();
+    EXPECT_EQ(out.at(40, 100), white);
+    EXPECT_EQ(out.at(280, 100), red);
+    EXPECT_EQ(out.at(160, 100), black);
+
+    // Resized, the window's surface is made anew: at twice the size, letterboxed (drawn through a texture),
+    // and back to the first size.
+    SDL_Window* window = SDL_GetWindowFromID(e->windowId());
+    ASSERT_NE(window, nullptr);
+    struct Size {
+        int w, h, x0, scale;
+    };
+    for (const Size& size : {Size{640, 960, 0, 2}, Size{400, 480, 40, 1}, Size{320, 480, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        SDL_SetWindowSize(window, size.w, size.h);
+        e->runFrame();
+        right->fill = engine::Color{1, 1, 0, 1};
+        e->runFrame();
+        out = e->captureOutput();
+        ASSERT_EQ(out.width, size.w);
+        EXPECT_EQ(out.at(size.x0 + 40 * size.scale, 100), white);
+        EXPECT_EQ(out.at(size.x0 + 280 * size.scale, 100), (engine::Rgba8{255, 255, 0, 255}));
+        EXPECT_EQ(out.at(size.x0 + 160 * size.scale, 100), black);
+        right->fill = engine::Color{1, 0, 0, 1};
+        e->runFrame();
+    }
+}
+
 TEST(WindowScale, TheLargestWholeScaleThatFitsTheUsableArea) {
     struct Case {
         int width, height, scale;
