@@ -255,6 +255,66 @@ void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Co
 }
 #endif
 
+// SDL's own blend for a copy it neither tints nor scales, as its per-pixel-alpha blitter does it on x86:
+// a clear pixel leaves the frame as it is, an opaque one is copied whole (its top byte too, frame alpha or
+// not), and the rest are mixed by >>8 in place of /255, the top byte mixed as an alpha even in a frame
+// without one.
+inline std::uint32_t quickPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const std::uint32_t keep = 255 - a;
+    auto mix = [&](int shift, std::uint32_t factor) {
+        return ((s >> shift & 0xFF) * factor >> 8) + ((d >> shift & 0xFF) * keep >> 8);
+    };
+    return mix(24, 255) << 24 | mix(16, a) << 16 | mix(8, a) << 8 | mix(0, a);
+}
+
+#ifdef __SSE2__
+// Two pixels of the mix above in 16-bit lanes.
+inline __m128i quickHalf(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i bytes = _mm_set1_epi16(0xFF);
+    // The source's alpha lane is multiplied by 255, its colours by the alpha.
+    const __m128i factor = _mm_or_si128(a, _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0));
+    const __m128i keep = _mm_xor_si128(a, bytes);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, factor), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+}
+
+// Four pixels at a time; a group all clear is passed over and one all opaque copied, which is most of a
+// layer of clouds.
+void quickSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i sa = _mm_and_si128(s, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(sa, zero), opaque = _mm_cmpeq_epi32(sa, alphaBytes);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i mixed =
+            _mm_packus_epi16(quickHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                             quickHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+        const __m128i out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, kept));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+    }
+    for (; x < n; ++x)
+        dst[x] = quickPixel(src[x], dst[x]);
+}
+#else
+void quickSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    for (int x = 0; x < n; ++x)
+        dst[x] = quickPixel(src[x], dst[x]);
+}
+#endif
+
 template <bool Add, bool Alpha>
 void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to, const SDL_Color& mod,
                int first, int count, std::uint32_t* window, int pitch, std::vector<int>& columns,
@@ -287,6 +347,17 @@ void trimScratch(std::vector<std::uint32_t>& buffer) {
     if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
 }
 
+// Whether SDL blends an unmodulated unscaled copy by quickPixel's sums: its blitter for processors with
+// MMX, which x86 builds of it have and choose there; other builds and processors take other sums.
+bool quickSumsKnown() {
+#ifdef __MMX__
+    static const bool mmx = SDL_HasMMX() == SDL_TRUE;
+    return mmx;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool SoftCopy::handles(const CopyRequest& request) {
@@ -304,6 +375,7 @@ std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequ
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
     plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
+    quick_ = false;
     alpha_ = frame.alpha;
     SDL_Rect src;
     const SDL_Rect bounds{0, 0, image.w, image.h};
@@ -330,14 +402,14 @@ std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect
         static_cast<int>(request.dst.w * request.scaleX), static_cast<int>(request.dst.h * request.scaleY)};
     source_ = image;
     if (src.w == dst.w && src.h == dst.h) {
-        if (plain_) return std::nullopt;
+        if (!unscaledBlit()) return std::nullopt;
         return clipBlit(image, &src, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     }
     // Reaching past the frame's edge it is stretched whole first, so that clipping cannot change its
     // proportions.
     if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > frame.w || dst.y + dst.h > frame.h) {
         if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
-        if (plain_) return std::nullopt;
+        if (!unscaledBlit()) return std::nullopt;
         source_ = stretch(image, src, dst.w, dst.h, scaled_);
         return clipBlit(source_, nullptr, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     }
@@ -359,7 +431,7 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
                           static_cast<int>(static_cast<float>(at.y) * request.scaleY),
                           static_cast<int>(static_cast<float>(at.w) * request.scaleX),
                           static_cast<int>(static_cast<float>(at.h) * request.scaleY)};
-    if (plain_ && (unscaled || (scaled.w == box.w && scaled.h == box.h))) return std::nullopt;
+    if ((unscaled || (scaled.w == box.w && scaled.h == box.h)) && !unscaledBlit()) return std::nullopt;
 
     ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
                    image.pitch};
@@ -369,9 +441,21 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
     return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
 }
 
+bool SoftCopy::unscaledBlit() {
+    quick_ = plain_;
+    return !quick_ || quickSumsKnown();
+}
+
 void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
     count = std::min(count, to_.h - first);
     if (to_.w <= 0 || first < 0 || count <= 0) return;
+    if (quick_) {
+        // Unscaled: row y of the copy is row y of the part.
+        for (int y = first; y < first + count; ++y, window += pitch)
+            quickSpan(source_.pixels + static_cast<std::ptrdiff_t>(from_.y + y) * source_.pitch + from_.x,
+                      window, to_.w);
+        return;
+    }
     if (add_)
         alpha_
             ? blendRows<true, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)

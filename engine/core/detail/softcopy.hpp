@@ -1,5 +1,6 @@
 // Copies of images into the kept software frame, worked out with the very sums of SDL's software renderer
-// (its placement, clipping, nearest scaling and turning, and its generic blend), so that what this draws
+// (its placement, clipping, nearest scaling and turning, its generic blend, and the quicker one it keeps for
+// copies it neither tints nor scales), so that what this draws
 // cannot be told from what SDL would have drawn, pixel for pixel. SDL's own way there decides the blend per
 // pixel and makes a fresh turned surface per copy; this one decides once and keeps its scratch. Internal to
 // the engine core.
@@ -46,8 +47,9 @@ class SoftCopy {
     // Whether a copy may be one this draws: blended or added, and sampled nearest.
     static bool handles(const CopyRequest& request);
     // Works a copy out; returns the frame pixels it changes (empty when none), or nothing where SDL would
-    // blend it by other sums than its generic ones (an unmodulated blend that SDL copies unscaled), which
-    // is SDL's to draw. `image` must stay as it is until blend().
+    // blend it by sums this does not know (an unmodulated blend that SDL copies unscaled, where its build
+    // or the processor gives it other sums than its x86 ones), which is SDL's to draw. `image` must stay
+    // as it is until blend().
     std::optional<SDL_Rect> prepare(const ImageView& image, const CopyRequest& request,
                                     const FrameInfo& frame);
     // Blends rows [first, first + count) of the prepared copy into `window`: the frame's pixels of those
@@ -59,13 +61,16 @@ class SoftCopy {
                                     const FrameInfo& frame);
     std::optional<SDL_Rect> turned(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
                                    const FrameInfo& frame);
+    // Notes that the last blit is unscaled, which SDL blends by its quick sums when the copy is
+    // unmodulated; false where those are not known.
+    bool unscaledBlit();
 
     std::vector<std::uint32_t> scaled_, turned_, row_;
     std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands
     SDL_Color mod_{};
-    bool add_ = false, plain_ = false, alpha_ = true;
+    bool add_ = false, plain_ = false, quick_ = false, alpha_ = true;
 };
 
 }  // namespace engine::detail

@@ -39,6 +39,25 @@ std::vector<std::uint32_t> image(int w, int h, std::uint32_t seed) {
     return p;
 }
 
+// Noise whose alpha comes in runs along the rows, as a cloud layer's does: runs of 1 to 12 pixels fully
+// transparent, opaque, or between, so that groups of pixels blended together are all one kind or mixed.
+std::vector<std::uint32_t> runs(int w, int h, std::uint32_t seed) {
+    std::vector<std::uint32_t> p = image(w, h, seed);
+    int left = 0;
+    std::uint32_t kind = 0;
+    for (std::size_t i = 0; i < p.size(); ++i, --left) {
+        if (left == 0) {
+            const std::uint32_t v = noise(seed + 1, static_cast<int>(i), 0);
+            left = 1 + static_cast<int>(v % 12);
+            kind = v >> 8 & 3;
+        }
+        const std::uint32_t between = 1 + (p[i] >> 24) % 254;
+        const std::uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : between;
+        p[i] = alpha << 24 | (p[i] & 0xFFFFFF);
+    }
+    return p;
+}
+
 constexpr int kFrameW = 96, kFrameH = 80;
 
 // One frame format drawn by SDL: a surface with its software renderer.
@@ -72,20 +91,17 @@ struct Look {
     SDL_BlendMode blend;
 };
 
-// Draws one copy both ways over the same background and names the first pixel that differs, if any.
-std::string compare(SdlFrame& frame, const Shape& shape, const Look& look, float scale,
+// Draws one copy both ways over the same background and names the first pixel that differs, if any. The
+// background's top bytes are noise in both formats: a frame without alpha is left with such bytes by SDL's
+// quick blend, and reads them again in the next.
+std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look& look, float scale,
                     const SDL_Rect& clip) {
     const bool alpha = frame.surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    const std::vector<std::uint32_t> background = [&] {
-        auto b = image(kFrameW, kFrameH, 7);
-        if (!alpha)
-            for (auto& p : b)
-                p &= 0xFFFFFF;
-        return b;
-    }();
+    const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
     for (int y = 0; y < kFrameH; ++y)
         std::copy_n(&background[static_cast<std::size_t>(y) * kFrameW], kFrameW, frame.row(y));
-    const std::vector<std::uint32_t> pixels = image(shape.imageW, shape.imageH, 99);
+    const std::vector<std::uint32_t> pixels =
+        inRuns ? runs(shape.imageW, shape.imageH, 99) : image(shape.imageW, shape.imageH, 99);
 
     SDL_Texture* texture = SDL_CreateTexture(frame.renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, shape.imageW, shape.imageH);
@@ -174,6 +190,10 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
         {"upright own size", 24, 20, {0, 0, 24, 20}, {10.6f, 8.3f, 24, 20}, false, 0, {}},
         {"upright stretched", 24, 20, {0, 0, 24, 20}, {10.6f, 8.3f, 37.3f, 15.2f}, false, 0, {}},
         {"upright past the edges", 24, 20, {0, 0, 24, 20}, {-6.7f, 30.2f, 40, 30}, false, 0, {}},
+        // Widths that are no multiple of four, and a wide layer running off the frame's right edge.
+        {"upright odd width", 37, 23, {0, 0, 37, 23}, {5.4f, 6.6f, 37, 23}, false, 0, {}},
+        {"sheet part odd width", 24, 20, {3, 2, 13, 11}, {30.2f, 9.9f, 13, 11}, false, 0, {}},
+        {"layer off the right edge", 90, 30, {0, 0, 90, 30}, {40.5f, 20.2f, 90, 30}, false, 0, {}},
         // Turned across the top left corner, and across the bottom right.
         {"turned past top left", 32, 32, {0, 0, 32, 32}, {-11.3f, -9.8f, 32, 32}, true, 21, {16, 16}},
         {"turned past bottom right", 32, 32, {0, 0, 32, 32}, {38.8f, 25.4f, 32, 32}, true, -64, {16, 16}},
@@ -182,44 +202,40 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
         {{255, 255, 255, 230}, SDL_BLENDMODE_BLEND},  // the board's 0.9
         {{255, 128, 204, 255}, SDL_BLENDMODE_BLEND},  // tinted, opaque
         {{90, 255, 17, 3}, SDL_BLENDMODE_BLEND},      // nearly gone
-        // Unmodulated, SDL blends by its generic sums only where it scales the last copy; elsewhere it
-        // keeps its own quicker ones, and the copy is left to it.
+        // Unmodulated, SDL blends by its generic sums only where it scales the last copy; elsewhere by its
+        // own quicker ones.
         {{255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
         {{255, 255, 255, 255}, SDL_BLENDMODE_ADD},
         {{200, 100, 255, 140}, SDL_BLENDMODE_ADD},
     };
     const float scales[] = {1.0f, 2.0f, 1.5f};
-    // The whole frame, and an area being redrawn.
-    const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}};
-    int plainDrawn = 0, plainLeft = 0;
+    // The whole frame, and areas being redrawn.
+    const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}, {7, 5, 53, 41}};
+    // SDL's quick sums are known for its x86 blitter only; elsewhere those copies are left to it.
+    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SdlFrame frame(format);
         ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
         for (const Shape& shape : shapes)
-            for (const Look& look : looks)
-                for (const float scale : scales)
-                    for (const SDL_Rect& clip : clips) {
-                        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
-                                     " mod " + std::to_string(look.mod.r) + "," + std::to_string(look.mod.g) +
-                                     "," + std::to_string(look.mod.b) + "," + std::to_string(look.mod.a) +
-                                     (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
-                                     std::to_string(scale) + " clip " + std::to_string(clip.x));
-                        const std::string result = compare(frame, shape, look, scale, clip);
-                        const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
-                                           (look.mod.r & look.mod.g & look.mod.b) == 255;
-                        if (plain && result == "left to SDL") {
-                            ++plainLeft;
-                            continue;
+            for (const bool inRuns : {false, true})
+                for (const Look& look : looks)
+                    for (const float scale : scales)
+                        for (const SDL_Rect& clip : clips) {
+                            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
+                                         (inRuns ? " alpha in runs" : "") + " mod " +
+                                         std::to_string(look.mod.r) + "," + std::to_string(look.mod.g) + "," +
+                                         std::to_string(look.mod.b) + "," + std::to_string(look.mod.a) +
+                                         (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
+                                         std::to_string(scale) + " clip " + std::to_string(clip.x));
+                            const std::string result = compare(frame, shape, inRuns, look, scale, clip);
+                            const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
+                                               (look.mod.r & look.mod.g & look.mod.b) == 255;
+                            if (plain && !quickKnown && result == "left to SDL") continue;
+                            // A clipped copy may miss the area altogether; the full-frame one may not.
+                            if (result == "drew nothing" && clip.w != kFrameW) continue;
+                            EXPECT_EQ(result, "");
                         }
-                        plainDrawn += plain;
-                        // A clipped copy may miss the area altogether; the full-frame one may not.
-                        if (result == "drew nothing" && clip.w != kFrameW) continue;
-                        EXPECT_EQ(result, "");
-                    }
     }
-    // Both kinds of unmodulated copy are in the table.
-    EXPECT_GT(plainDrawn, 0);
-    EXPECT_GT(plainLeft, 0);
 }
 
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
