@@ -254,6 +254,8 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
         mix(double{uv.x}), mix(double{uv.y}), mix(double{uv.w}), mix(double{uv.h}), mix(color);
         mix(static_cast<std::uint64_t>(mode));
         cover(world.apply(local));
+        // Under a kept backdrop it is shown, but never drawn again while the backdrop stands.
+        if (leaf > core->backdrop.leaves) core->textures->shown(entry.id);
         return;
     }
     if (preferCopies && entry.decodesOnDemand()) {

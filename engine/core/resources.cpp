@@ -208,11 +208,23 @@ bool TextureCache::endFrame() {
         if (render_ - held.used < kRecentFrames) break;
         idle += held.bytes;
     }
-    const bool dropping = idle > idleBound_;
+    bool dropping = idle > idleBound_;
     while (idle > idleBound_) {
         const auto it = held_.find(heldLru_.back());
         idle -= it->second.bytes;
         dropHeld(it);
+    }
+    // Copies of pictures the scene no longer shows (a screen left behind, the scenery under a kept
+    // backdrop) are made again if it shows them again. The tiny ones stay: they free next to nothing.
+    for (auto it = variants_.begin(); it != variants_.end();) {
+        const auto seen = shown_.find(it->first.first);
+        const bool gone = seen == shown_.end() || render_ - seen->second >= kRecentFrames;
+        if (gone && it->second.bytes > kTinyCopyBytes) {
+            dropping = true;
+            dropVariant(it++);
+        } else {
+            ++it;
+        }
     }
 #ifdef __GLIBC__
     // The pixels of small pictures come from the heap, where freed blocks stay with the process until
@@ -444,6 +456,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     }
     const int rgb = tint.r << 16 | tint.g << 8 | tint.b;
     const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, rgb}};
+    shown_[entry.id] = render_;
     if (auto it = variants_.find(key); it != variants_.end()) {
         it->second.frame = frame_;
         lru_.splice(lru_.begin(), lru_, it->second.use);

@@ -15,6 +15,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,9 @@ class TextureCache {
     std::size_t scaledBound() const { return variantBound_; }
     std::int64_t copiesMade() const { return copiesMade_; }
     void setScaledBound(std::size_t bytes);
+    // The scene shows the picture in this render, drawn again or not (a kept frame may hold it as it was).
+    // The copies of a picture the scene has not shown for a while go at the end of a render.
+    void shown(std::uint64_t id) { shown_[id] = render_; }
     // A frame is about to draw: what the last drawing frame made for itself alone may serve again. A render
     // that draws nothing (the picture unchanged) is no frame here.
     void newFrame();
@@ -183,6 +187,7 @@ class TextureCache {
         std::list<VariantKey>::iterator use;
     };
     std::map<VariantKey, Variant> variants_;
+    std::unordered_map<std::uint64_t, std::uint64_t> shown_;  // by image id, the last render that showed it
     std::list<VariantKey> lru_;
     std::size_t variantBytes_ = 0, variantBound_ = 64u << 20;
     std::uint64_t frame_ = 0;

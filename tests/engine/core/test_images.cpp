@@ -368,3 +368,58 @@ TEST(ScaledCopies, OnePictureAtTwoSizesInAFrameKeepsBothCopies) {
     EXPECT_EQ(e->scaledCopiesMade() - before, 2);
     EXPECT_EQ(e->scaledCopyBytes(), std::size_t{120 * 120 * 4 + 60 * 60 * 4});
 }
+
+// A copy lives while the scene shows its picture, drawn again or not: the picture left as it was on a kept
+// frame keeps its copy, one taken off the screen (or under a kept backdrop) gives it back after a second of
+// renders, and shown again it is made again.
+TEST(ScaledCopies, OnlyPicturesTheSceneShowsKeepTheirCopies) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "hill.png", 400, 600, [](int, int) { return 0x8040C020u; });
+    wftest::writePng(dir.res() / "moon.png", 200, 200, [](int, int) { return 0xFFE0E0C0u; });
+    wftest::writePng(dir.res() / "bat.png", 200, 200, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto hill = e->stage().newImage("hill.png", 320, 480);
+    hill->x = 160, hill->y = 240;
+    auto hill2 = e->stage().newImage("hill.png", 320, 480);
+    hill2->x = 160, hill2->y = 240;
+    auto bat = e->stage().newImage("bat.png", 50, 50);
+    bat->x = 200, bat->y = 300;
+    auto moon = e->stage().newImage("moon.png", 100, 100);
+    moon->x = 60, moon->y = 60;
+    const std::size_t screen = std::size_t{320} * 480 * 4, moonBytes = 100 * 100 * 4, batBytes = 50 * 50 * 4;
+    e->render();
+    ASSERT_EQ(e->scaledCopyBytes(), 2 * screen + moonBytes + batBytes);
+    // The bat flies, under the moon in the drawing order but away from it: the moon is not drawn again, but
+    // it is still shown. The scenery under
+    // them stands still long enough to be kept as a backdrop, and then is no longer drawn.
+    for (int frame = 1; frame <= 100; ++frame) {
+        bat->x = 200 + frame % 20;
+        e->render();
+    }
+    ASSERT_EQ(e->backdropLeaves(), 3u);
+    EXPECT_EQ(e->scaledCopyBytes(), moonBytes + batBytes);
+    // Off the screen, the moon gives its copy back; shown again it is made anew, once.
+    moon->isVisible = false;
+    for (int frame = 1; frame <= 61; ++frame) {
+        bat->x = 200 + frame % 20;
+        e->render();
+        if (frame == 59) {
+            EXPECT_EQ(e->scaledCopyBytes(), moonBytes + batBytes);
+        }
+    }
+    EXPECT_EQ(e->scaledCopyBytes(), batBytes);
+    const std::int64_t before = e->scaledCopiesMade();
+    moon->isVisible = true;
+    e->render();
+    EXPECT_EQ(e->scaledCopiesMade() - before, 1);
+    EXPECT_TRUE(near(e->readPixel(60, 60), rgbOf(0xFFE0E0C0u), 0));
+    // The scenery changes: the backdrop goes, and its pictures are drawn from copies made again.
+    hill->y = 250;
+    e->render();
+    EXPECT_EQ(e->backdropLeaves(), 0u);
+    EXPECT_EQ(e->scaledCopiesMade() - before, 3);
+    EXPECT_EQ(e->scaledCopyBytes(), 2 * screen + moonBytes + batBytes);
+}
