@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -251,11 +250,9 @@ std::unique_ptr<HttpTransfer> makeTransfer(const std::string& url, const HttpOpt
 
 }  // namespace
 
-HttpClient::HttpClient() {
-    ensureCurlGlobal();
-    multi_.reset(curl_multi_init());
-    if (!multi_) throw std::runtime_error("curl_multi_init failed");
-}
+// Curl, and the TLS library under it, start with the first request: a session that never asks for anything
+// (no network) keeps the memory they take.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     for (auto& [id, transfer] : active_)
@@ -284,6 +281,10 @@ HttpRequestId HttpClient::download(const std::string& url, const std::filesystem
 HttpRequestId HttpClient::start(std::unique_ptr<Transfer> t) {
     t->id = nextId_++;
     const HttpRequestId id = t->id;
+    if (t->startError.empty() && !multi_) {
+        multi_.reset(curl_multi_init());
+        if (!multi_) t->startError = "cannot start transfers";
+    }
     if (t->startError.empty()) {
         const CURLMcode rc = curl_multi_add_handle(multi_.get(), t->easy.get());
         if (rc == CURLM_OK) {
@@ -325,10 +326,9 @@ void HttpClient::poll() {
         ~PollingFlag() { flag = false; }
     } polling(polling_);
 
-    int running = 0;
-    curl_multi_perform(multi_.get(), &running);
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+    int running = 0, left = 0;
+    if (multi_) curl_multi_perform(multi_.get(), &running);
+    while (CURLMsg* message = multi_ ? curl_multi_info_read(multi_.get(), &left) : nullptr) {
         if (message->msg != CURLMSG_DONE) continue;
         void* raw = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
