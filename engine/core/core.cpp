@@ -35,6 +35,8 @@ constexpr std::size_t kScaledFloorBytes = 8u << 20;
 // Blocks from this size on are mapped on their own (see Core::open).
 constexpr int kMmapThreshold = 128 * 1024;
 constexpr int kHeapArenas = 2;
+// The least idle image pixels may hold, at the smallest window.
+constexpr std::size_t kIdleFloorBytes = 1u << 20;
 // The bottom of the drawing order is kept drawn on its own once it has stood still this many frames, and
 // only where drawing it costs this many screens of pixels: one opaque picture is as quick to draw again.
 constexpr int kBackdropFrames = 30;
@@ -412,6 +414,12 @@ bool Core::open() {
     textures->setScaledBound(
         std::max(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4 * kScaledScreens,
                  kScaledFloorBytes));
+    // Idle pixels only spare decoding a picture that comes back soon; a smaller window, drawing from smaller
+    // copies, has less memory to spare for that.
+    const double outputShare = static_cast<double>(outW) * outH / (4.0 * kContentWidth * kContentHeight);
+    textures->setIdlePixelBound(
+        std::max(kIdleFloorBytes, static_cast<std::size_t>(static_cast<double>(textures->idlePixelBound()) *
+                                                           std::min(1.0, outputShare))));
     fonts = std::make_unique<FontRegistry>(config.resourceDir);
     stage = std::make_unique<Group>(*this);
     overlay = std::make_unique<Group>(*this);

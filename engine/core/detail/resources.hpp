@@ -117,6 +117,7 @@ class TextureCache {
     std::size_t pixelBytes() const { return heldBytes_; }
     std::size_t idlePixelBytes() const { return idleBytes_; }
     std::size_t idlePixelBound() const { return idleBound_; }
+    void setIdlePixelBound(std::size_t bytes) { idleBound_ = bytes; }
     std::int64_t decodeCount() const { return decodes_; }
 
   private:
@@ -172,7 +173,7 @@ class TextureCache {
     static constexpr std::uint64_t kRecentFrames = 60;
     // Idle pixels are kept up to the size of the largest pictures the game ships (the title backdrops, 4.0 MB
     // each): the last pictures left behind survive a short absence, while the rest, most of what the
-    // start-up's pictures decode to, go back.
+    // start-up's pictures decode to, go back. That is at the 2x window; a smaller one sets less.
     std::size_t idleBound_ = 4u << 20;
     std::int64_t decodes_ = 0;
     std::set<std::uint64_t> failedThisFrame_, loggedFailures_;
