@@ -881,6 +881,31 @@ std::vector<SDL_Rect> Core::changedAreas(const std::vector<std::uint64_t>& signs
     return areas;
 }
 
+void Core::Backdrop::observe(std::size_t steady, bool onOutput) {
+    if (leaves > 0) {
+        if (leaves > steady || !onOutput) {
+            drop();
+            patience = age < kBackdropLasting
+                           ? std::min(std::max(2 * patience, 2 * kBackdropFrames), kBackdropMostWait)
+                           : 0;
+            wait = patience;
+        } else {
+            ++age;
+        }
+    } else if (wait > 0) {
+        --wait;
+    }
+    if (recent.size() < static_cast<std::size_t>(kBackdropFrames))
+        recent.push_back(steady);
+    else
+        recent[next++ % recent.size()] = steady;
+}
+
+std::size_t Core::Backdrop::still() const {
+    if (recent.size() < static_cast<std::size_t>(kBackdropFrames)) return 0;
+    return *std::min_element(recent.begin(), recent.end());
+}
+
 bool Core::renderComposed(const DrawContext& settings, bool& copied) {
     copied = false;
     DrawContext signer;
@@ -923,28 +948,8 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
                sameBounds(signer.boxes[steady], lastBoxes[steady]))
             ++steady;
     }
-    if (backdrop.leaves > 0) {
-        if (backdrop.leaves > steady || !output) {
-            backdrop.drop();
-            backdrop.patience =
-                backdrop.age < kBackdropLasting
-                    ? std::min(std::max(2 * backdrop.patience, 2 * kBackdropFrames), kBackdropMostWait)
-                    : 0;
-            backdrop.wait = backdrop.patience;
-        } else {
-            ++backdrop.age;
-        }
-    } else if (backdrop.wait > 0) {
-        --backdrop.wait;
-    }
-    // The bottom leaves that stood still over each of the last frames.
-    if (backdrop.steady.size() < static_cast<std::size_t>(kBackdropFrames))
-        backdrop.steady.push_back(steady);
-    else
-        backdrop.steady[backdrop.next++ % backdrop.steady.size()] = steady;
-    const std::size_t still = backdrop.steady.size() < static_cast<std::size_t>(kBackdropFrames)
-                                  ? 0
-                                  : *std::min_element(backdrop.steady.begin(), backdrop.steady.end());
+    backdrop.observe(steady, output != nullptr);
+    const std::size_t still = backdrop.still();
     // Made in a frame drawn whole: the bottom leaves first, kept, then the rest over them.
     const bool makeBackdrop = output && backdrop.leaves == 0 && backdrop.wait == 0 && still > 0 &&
                               screensCovered(signer.boxes, still) >= kBackdropScreens;
