@@ -339,11 +339,15 @@ void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to
     }
 }
 
-// Lets go of a scratch buffer that one large copy grew past what copies commonly need, so that a picture
+// A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
+constexpr std::size_t kKeptPixels = 256 * 1024;
+// Copies worked out since a large one last needed the scratch, before the scratch is let go: a layer drawn
+// every few frames keeps it, instead of mapping, zeroing and unmapping megabytes each time.
+constexpr std::uint64_t kLargeScratchCopies = 4096;
+
+// Lets go of a scratch buffer that a large copy grew past what copies commonly need, so that a picture
 // blended once at full screen does not keep its megabytes for the engine's life.
 void trimScratch(std::vector<std::uint32_t>& buffer) {
-    // A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
-    constexpr std::size_t kKeptPixels = 256 * 1024;
     if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
 }
 
@@ -365,13 +369,19 @@ bool SoftCopy::handles(const CopyRequest& request) {
            (request.blend == SDL_BLENDMODE_ADD || request.blend == SDL_BLENDMODE_BLEND);
 }
 
+void SoftCopy::noteScratch(std::size_t pixels) {
+    if (pixels > kKeptPixels) lastLarge_ = copies_;
+}
+
 std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
     to_ = {};
-    // What a large last copy grew.
-    trimScratch(scaled_);
-    trimScratch(turned_);
-    trimScratch(row_);
+    // What large copies grew, once none has needed it for a while.
+    if (++copies_ - lastLarge_ > kLargeScratchCopies) {
+        trimScratch(scaled_);
+        trimScratch(turned_);
+        trimScratch(row_);
+    }
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
     plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
@@ -411,6 +421,7 @@ std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect
         if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
         if (!unscaledBlit()) return std::nullopt;
         source_ = stretch(image, src, dst.w, dst.h, scaled_);
+        noteScratch(scaled_.size());
         return clipBlit(source_, nullptr, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     }
     return clipScaledBlit(image, &src, dst, frame.clip, from_, to_) ? to_ : SDL_Rect{};
@@ -435,8 +446,12 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
 
     ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
                    image.pitch};
-    if (src.w != dst.w || src.h != dst.h) base = stretch(image, src, dst.w, dst.h, scaled_);
+    if (src.w != dst.w || src.h != dst.h) {
+        base = stretch(image, src, dst.w, dst.h, scaled_);
+        noteScratch(scaled_.size());
+    }
     source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
+    noteScratch(turned_.size());
     if (unscaled) return clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
     return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
 }

@@ -66,6 +66,9 @@ class SoftCopy {
     bool unscaledBlit();
 
     std::vector<std::uint32_t> scaled_, turned_, row_;
+    // Copies prepared, and the last one whose scratch held more than copies commonly need.
+    std::uint64_t copies_ = 0, lastLarge_ = 0;
+    void noteScratch(std::size_t pixels);
     std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands
