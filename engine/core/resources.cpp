@@ -136,6 +136,7 @@ void TextureCache::forget(const std::string& path, Folder folder) {
     const std::uint64_t id = it->second->id;
     for (auto v = variants_.lower_bound(VariantKey{id, {}}); v != variants_.end() && v->first.first == id;)
         dropVariant(v++);
+    shown_.erase(id);
     // Nothing shows it any more, so nothing will ever draw its pixels again.
     if (it->second.use_count() == 1)
         if (auto h = held_.find(id); h != held_.end()) dropHeld(h);
