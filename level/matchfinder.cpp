@@ -6,6 +6,10 @@ bool ismarked(std::string_view mark) {
     return mark == "x" || mark == "1" || mark == "2" || mark == "3" || mark == "w" || mark == "L";
 }
 
+bool isbirthmark(std::string_view mark) {
+    return mark == "1" || mark == "L" || mark == "w";
+}
+
 const std::string& markof(const MarkMap& marks, int cell) {
     static const std::string none;
     const auto it = marks.find(cell);
@@ -112,9 +116,11 @@ MarkMap scanboard(BoardCells& board, const std::vector<char>& kinds, bool nocurr
         if (ismarked(mark) && b.special == specials::boneframe) mark = "x";
         if (!mark.empty()) marks[cell] = mark;
     }
-    // An existing linecandy inside a new run of four fires rather than being made again.
+    // A special that a new special's mark would replace fires instead. Replacing it would throw away what it
+    // holds, and a block of one kind's specials would be made again as the same block in every pass: nine
+    // wrappercandies in a square are each in a row run and a column run, and the turn would never end.
     for (auto& [cell, mark] : marks)
-        if (mark == "1" && board[cell].special == specials::linecandy) mark = "x";
+        if (isbirthmark(mark) && board[cell].special != specials::none) mark = "x";
     return marks;
 }
 

@@ -1,8 +1,8 @@
 // The match finder's scan: the runs of three, four and five candies of one kind in the board's columns and
 // rows, where a run of four or five leaves its new special, and how the marks of the two scans merge into the
-// pass's MarkMap (a crossing becomes a wrappercandy). Pure functions of the cells, so every run and every
-// placement rule is testable on a board drawn as text; the board scene runs them at the start of a normal
-// pass and carries the marks out.
+// pass's MarkMap (a crossing becomes a wrappercandy; a special already under a new special's mark fires
+// instead). Pure functions of the cells, so every run and every placement rule is testable on a board drawn
+// as text; the board scene runs them at the start of a normal pass and carries the marks out.
 #pragma once
 
 #include <map>
@@ -20,6 +20,8 @@ using MarkMap = std::map<int, std::string>;
 
 // True for the marks that act on a cell: "x", "1", "2", "3", "w" and "L".
 bool ismarked(std::string_view mark);
+// True for the marks that leave a new special in the cell: "1", "L" and "w".
+bool isbirthmark(std::string_view mark);
 // The mark of a cell, "" when it has none.
 const std::string& markof(const MarkMap& marks, int cell);
 

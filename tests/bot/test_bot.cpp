@@ -1,6 +1,7 @@
 // The bot's choice of move: the most valued swap the swipe flags allow, where what a swap clears, makes and
 // hits decides. Each board below offers the same run on its left and on its right, so only the thing placed
-// on one side can make the bot prefer it; every case is played on both sides.
+// on one side can make the bot prefer it; every case is played on both sides. A play that once stalled the
+// board is played to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,18 @@ TEST(BotChoice, ANettedCandyIsNeverMoved) {
         b a a
         c d e)");
     EXPECT_FALSE(chosen.move);
+}
+
+// Level 51 of mode "1" on seed 13 once met a square of nine wrappercandies of one kind that every pass made
+// again: the turn never ended, the board took no move and the score grew by 9,000 points a pass.
+TEST(BotPlay, TheSeedThatMetASquareOfWrappercandiesPlaysToItsEnd) {
+    PlayOptions options;
+    options.mode = "1";
+    options.level = 51;
+    options.seed = 13;
+    const PlayResult result = playHeadless(options, WF_ASSETS_DIR);
+    EXPECT_TRUE(result.outcome == Outcome::completed || result.outcome == Outcome::gameover)
+        << outcomeName(result.outcome) << " after " << result.moves << " moves: " << result.detail;
 }
 
 }  // namespace

@@ -186,6 +186,89 @@ TEST(ScanBoard, MarksOfBothScansMerged) {
             x
             x)",
          1},
+        {"a square of nine candies of one kind is nine crossings",
+         R"(c d e f
+            b b b a
+            b b b c
+            b b b d)",
+         {},
+         {},
+         R"(. . . .
+            L L L .
+            L L L .
+            L L L .)",
+         6},
+        // Made again, the square would be the same square in the next pass, and so on for ever.
+        {"a square of nine wrappercandies of one kind fires instead of being made again",
+         R"(c d e f
+            b b b a
+            b b b c
+            b b b d)",
+         {},
+         {{1, specials::wrappercandy},
+          {2, specials::wrappercandy},
+          {3, specials::wrappercandy},
+          {5, specials::wrappercandy},
+          {6, specials::wrappercandy},
+          {7, specials::wrappercandy},
+          {9, specials::wrappercandy},
+          {10, specials::wrappercandy},
+          {11, specials::wrappercandy}},
+         R"(. . . .
+            x x x .
+            x x x .
+            x x x .)",
+         6},
+        {"a linecandy at a crossing fires",
+         R"(b c d e f
+            c d e f b
+            a e f b c
+            a f b c d
+            a a a d e)",
+         {},
+         {{1, specials::linecandy}},
+         R"(. . . . .
+            . . . . .
+            x . . . .
+            x . . . .
+            x x x . .)",
+         2},
+        {"a wrappercandy where a cascade's new linecandy would stand fires",
+         R"(a
+            a
+            a
+            a)",
+         {},
+         {{1, specials::wrappercandy}},
+         R"(x
+            x
+            x
+            x)",
+         1},
+        {"a chargedpiece where a Dracula would stand fires",
+         R"(a b c d e
+            a c d e f
+            a a a a a)",
+         {},
+         {{1, specials::chargedpiece}},
+         R"(x . . . .
+            x . . . .
+            x x x x x)",
+         2},
+        {"a wrappercandy swapped into a crossing fires",
+         R"(b c a e f
+            c d a f b
+            a a a b c
+            d f b c d
+            e c d d e)",
+         {13, 18},
+         {{13, specials::wrappercandy}},
+         R"(. . x . .
+            . . x . .
+            x x x . .
+            . . . . .
+            . . . . .)",
+         2},
         {"holes, cats, crates and slime break runs",
          R"(a a . a a
             a * a S b

@@ -1,6 +1,7 @@
 // The turn on a headless board: swaps undone or counted, the cascade that settles with every live cell
 // filled and nothing holding the board, specials made by runs of four and five and by crossings and fired in
-// a chain, the score roller, and the level's two ends with their panels and buttons. Virtual time only.
+// a chain, turns that end however many specials stand in one block, the score roller, and the level's two
+// ends with their panels and buttons. Virtual time only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "app/gameconfig.hpp"
@@ -17,6 +19,7 @@
 #include "level/goalrules.hpp"
 #include "level/hud.hpp"
 #include "screens/shown.hpp"
+#include "tests/level/boardtext.hpp"
 #include "tests/level/turnfixture.hpp"
 
 namespace wf {
@@ -171,6 +174,134 @@ TEST_F(LevelTurnTest, SpecialsHitInARunFireInAChain) {
     for (int cell = 1; cell <= cells().count(); ++cell)
         EXPECT_NE(cells()[cell].special, specials::wrapperblasted) << cell;
     expectBoardFilled();
+}
+
+// A square of nine pieces of one kind is nine crossings: each cell lies in a row run and a column run, so the
+// pass marks every one for a new wrappercandy. Plain candies become wrappercandies; specials standing there
+// go off instead, or the same square would come back in every pass and the turn would never end.
+TEST_F(LevelTurnTest, ASquareOfOneKindEndsItsTurn) {
+    struct Case {
+        const char* name;
+        // Columns 7 to 9, rows 10 down to 8, all of kind 'a': 'a' a plain candy, W a wrappercandy, H and V
+        // linecandies that clear their row and their column.
+        const char* square;
+        bool madeFirst;  // the first pass makes the square's wrappercandies
+    };
+    const Case cases[] = {
+        {"nine plain candies", R"(
+            a a a
+            a a a
+            a a a)",
+         true},
+        {"nine wrappercandies", R"(
+            W W W
+            W W W
+            W W W)",
+         false},
+        {"linecandies and wrappercandies", R"(
+            H W V
+            W V W
+            V W H)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAndPlay("3", 5);
+        layQuietBoard();
+        // The quiet board's 'a' beside the square's middle row and above its middle column would lengthen
+        // them.
+        put(6, 9, 'c');
+        put(8, 11, 'c');
+        const std::vector<std::string> lines = test::boardLines(c.square);
+        std::vector<int> square;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                const char symbol = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)];
+                const char special = symbol == 'W'   ? specials::wrappercandy
+                                     : symbol == 'a' ? specials::none
+                                                     : specials::linecandy;
+                put(7 + k, 10 - r, 'a', special,
+                    symbol == 'H' ? "horizontal" : (symbol == 'V' ? "vertical" : ""));
+                square.push_back(cellAt(7 + k, 10 - r));
+            }
+        }
+        // A run of three in row 2 sets the move's pass off (it scans the whole board); its refill leaves the
+        // square's columns standing.
+        put(3, 2, 'e');
+        put(4, 2, 'e');
+        swipeCell(cellAt(6, 2), SwipeDirection::left);
+        advance(170);
+        EXPECT_EQ(status().moves, 1);
+        for (int cell : square) {
+            const char now = cells()[cell].special;
+            if (c.madeFirst)
+                EXPECT_EQ(now, specials::wrappercandy) << cell;
+            else
+                EXPECT_TRUE(now != specials::wrappercandy && now != specials::linecandy)
+                    << cell << " " << now;
+        }
+        const bool settled = settle(30000);
+        EXPECT_TRUE(settled) << "score " << status().scorebuffer;
+        if (!settled) continue;
+        expectBoardFilled();
+        EXPECT_EQ(firstrunofthree(cells()), 0);
+    }
+}
+
+// Random boards salted with squares and oblongs of one kind's specials and candies: whatever runs, crossings
+// and chains they make, every turn ends within a bounded number of passes.
+TEST_F(LevelTurnTest, EveryTurnEndsOnBoardsSaltedWithBlocksOfSpecials) {
+    constexpr int kBoards = 100, kMaxPasses = 40;
+    std::mt19937 random(19);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int n = 0; n < kBoards; ++n) {
+        SCOPED_TRACE("board " + std::to_string(n));
+        startAndPlay("3", 5);
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            board().setcandy(cell, kinds::candykinds[static_cast<std::size_t>(pick(6))]);
+        for (int blocks = 1 + pick(2); blocks > 0; --blocks) {
+            const int width = 3 + pick(2), height = 3 + pick(2);
+            const int column = 1 + pick(cells().grid.columns - width + 1);
+            const int row = 2 + pick(cells().grid.rows - height);  // row 1 has holes
+            const char kind = kinds::candykinds[static_cast<std::size_t>(pick(6))];
+            // A block of plain candies, of wrappercandies, of linecandies, or of all three mixed.
+            const int palette = pick(4);
+            for (int k = column; k < column + width; ++k) {
+                for (int r = row; r < row + height; ++r) {
+                    // The crates of the middle refuse a candy and break the block, as they would in play.
+                    switch (palette < 3 ? palette : pick(3)) {
+                        case 0:
+                            board().setcandy(cellAt(k, r), kind);
+                            break;
+                        case 1:
+                            board().setcandy(cellAt(k, r), kind, specials::wrappercandy);
+                            break;
+                        default:
+                            board().setcandy(cellAt(k, r), kind, specials::linecandy,
+                                             pick(2) ? "horizontal" : "vertical");
+                    }
+                }
+            }
+        }
+        const auto swap = findSwap();
+        ASSERT_TRUE(swap);
+        swipeCell(swap->first, swap->second);
+        int passes = 0, pitch = status().matchpitch;
+        bool settled = false;
+        for (double t = 0; t < 60000 && passes <= kMaxPasses && !settled; t += 1000.0 / 60) {
+            advance(1);
+            const LevelStatus& s = status();
+            // Every matching pass steps the match pitch on, and holds the board for longer than a frame with
+            // its removals and pop-ins, so no two passes fall into one frame.
+            if (s.matchpitch != pitch) ++passes;
+            pitch = s.matchpitch;
+            settled = s.moves == 1 && s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch &&
+                      s.cascadecount == 0;
+        }
+        EXPECT_TRUE(settled);
+        EXPECT_LE(passes, kMaxPasses);
+        EXPECT_GE(passes, 1);
+    }
 }
 
 TEST_F(LevelTurnTest, TwoLinecandiesClearTheRowAndColumnAtOnce) {
