@@ -142,7 +142,7 @@ ConnectOutcome connectOne(const ProbeAddress& target, Clock::time_point deadline
     }
 }
 
-// The game asks at every link and every promotion fetch, so an offline device would print the same line at
+// Callers probe before every link and every fetch, so an offline device would print the same line at
 // each of them: a target's line is printed only when its outcome differs from the last one (a new reason for
 // failing, or reachable again), per target, for the process's life.
 std::mutex gOutcomesMutex;
