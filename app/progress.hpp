@@ -22,7 +22,7 @@ struct Settings {
 
 // One level in one mode.
 struct LevelProgress {
-    double score = 0;            // 0 until the level was completed
+    std::int64_t score = 0;  // 0 until the level was completed; a stored score as a whole number from 0 up
     std::string unlocked = "F";  // "T" when it may be played
 };
 
@@ -31,7 +31,7 @@ struct LevelMenuStats {
     engine::Json record = engine::Json::object();
 
     // The entry of a level, with a missing mode, level or field read as score 0 and locked; level 1 of every
-    // mode reads unlocked, so each mode can always be started.
+    // mode reads unlocked whatever its entry says, so each mode can always be started.
     LevelProgress progress(std::string_view mode, int level) const;
     bool isUnlocked(std::string_view mode, int level) const { return progress(mode, level).unlocked == "T"; }
 };

@@ -9,11 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include "app/game.hpp"
@@ -155,6 +158,21 @@ std::optional<int> parseLevel(std::string_view text) {
     return value;
 }
 
+// A stored score as a score the game could have made: a whole number from 0 up. A hand-edited fraction loses
+// it, and a value past what a score can hold stops at the largest.
+std::int64_t wholeScore(const engine::Json& score) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    if (score.is_number_unsigned())
+        return static_cast<std::int64_t>(
+            std::min(score.get<std::uint64_t>(), static_cast<std::uint64_t>(kMax)));
+    if (score.is_number_integer()) return std::max<std::int64_t>(score.get<std::int64_t>(), 0);
+    const double value = score.get<double>();
+    if (!(value > 0)) return 0;
+    // 2^63, the first double past the largest score.
+    if (value >= 9223372036854775808.0) return kMax;
+    return static_cast<std::int64_t>(value);
+}
+
 }  // namespace
 
 std::string Settings::state(std::string_view key) const {
@@ -170,9 +188,9 @@ LevelProgress LevelMenuStats::progress(std::string_view mode, int level) const {
     if (modeIt == record.end() || !modeIt->is_object()) return result;
     auto entryIt = modeIt->find(std::to_string(level));
     if (entryIt == modeIt->end() || !entryIt->is_object()) return result;
-    if (auto s = entryIt->find("score"); s != entryIt->end() && s->is_number())
-        result.score = s->get<double>();
-    if (auto u = entryIt->find("unlocked"); u != entryIt->end() && u->is_string()) {
+    if (auto s = entryIt->find("score"); s != entryIt->end() && s->is_number()) result.score = wholeScore(*s);
+    // Nothing comes before the first level to unlock it: whatever a file says, it stays playable.
+    if (auto u = entryIt->find("unlocked"); level != 1 && u != entryIt->end() && u->is_string()) {
         result.unlocked = u->get<std::string>();
     }
     return result;
@@ -380,7 +398,7 @@ CompletionResult gameconfig::UpdateLevelCompletion(std::string_view mode, int le
     if (!modeEntry.is_object()) modeEntry = engine::Json::object();
 
     const LevelProgress stored = stats.progress(mode, level);
-    if (stored.score < static_cast<double>(score) || stored.score == 0) {
+    if (stored.score < score || stored.score == 0) {
         engine::Json& entry = modeEntry[levelKey];
         if (!entry.is_object()) {
             // A level that was just won is playable, whatever a file that lacked it

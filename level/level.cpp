@@ -339,12 +339,13 @@ engine::Json level::state() const {
     j["ingdone"] = s.ingdone;
     j["jellynumber"] = s.jellynumber;
     j["jellycount"] = s.jellycount;
-    j["netnumber"] = s.netnumber;
+    // The goals' totals live in the working record, where the level start and the play put them.
+    j["netnumber"] = currentlevel_.netnumber;
     j["netcount"] = s.netcount;
     j["keycount"] = s.keycount;
     j["bearnumber"] = s.bearnumber;
     j["bearcount"] = s.bearcount;
-    j["eggnumber"] = s.eggnumber;
+    j["eggnumber"] = currentlevel_.record ? currentlevel_.record->egg : 0;
     j["eggcount"] = s.eggcount;
     j["hasmovesleft"] = s.hasmovesleft;
     j["hastimer"] = s.hastimer;
@@ -372,7 +373,7 @@ engine::Json level::state() const {
     const bool creatures = variant_->creatures;
     if (creatures) {
         j["frozencount"] = s.frozencount;
-        j["maxfreeze"] = s.maxfreeze;
+        j["maxfreeze"] = currentlevel_.maxfreeze;
     }
     auto cellSet = [](const CellSet& set) {
         engine::Json out = engine::Json::object();

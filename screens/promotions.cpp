@@ -14,6 +14,7 @@
 #include <iterator>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
@@ -83,6 +84,10 @@ std::string lower(std::string_view text) {
 }
 
 constexpr std::uint32_t kMaxSide = 4096;
+// A tile is 164 by 79 points, at most four pixels a point on the largest window: a picture of a million
+// pixels is more than it can use, and decoding one of sixteen million on the game's thread stalls a frame and
+// costs hundreds of megabytes.
+constexpr std::uint64_t kMaxPixels = 1024 * 1024;
 
 // The largest frame of a GIF on each side, from every frame descriptor: the header's size says nothing of
 // what the decoder allocates for a frame. Nothing when the blocks do not hold together.
@@ -166,7 +171,12 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::str
 }
 
 bool fitsTheTile(const std::optional<std::pair<std::uint32_t, std::uint32_t>>& size) {
-    return size && size->first > 0 && size->second > 0 && size->first <= kMaxSide && size->second <= kMaxSide;
+    return size && size->first > 0 && size->second > 0 && size->first <= kMaxSide &&
+           size->second <= kMaxSide && std::uint64_t{size->first} * size->second <= kMaxPixels;
+}
+
+std::string sizeText(const std::optional<std::pair<std::uint32_t, std::uint32_t>>& size) {
+    return size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no picture size";
 }
 
 std::string readAll(const std::filesystem::path& file) {
@@ -177,6 +187,68 @@ std::string readAll(const std::filesystem::path& file) {
 void removeQuietly(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
+}
+
+// The pictures this game downloaded for its promotions, one bare name a line, kept beside them so that a
+// picture no promotion names any more can go even in a later run. Only names in it are ever deleted; anything
+// else in the documents folder is not ours to touch.
+constexpr const char* kStoredPictures = "promotionpictures.txt";
+constexpr std::size_t kMaxStoredPicturesBytes = 64u << 10;
+
+std::vector<std::string> readStoredPictures(const std::filesystem::path& documents) {
+    std::vector<std::string> names;
+    const engine::FileText file = engine::readFileText(documents / kStoredPictures, kMaxStoredPicturesBytes);
+    if (!file.text) {
+        if (!file.missing)
+            engine::logLine("promotions: " + std::string(kStoredPictures) + " unread (" + file.error + ")");
+        return names;
+    }
+    std::string_view rest = *file.text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view name = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        // A line that is no picture name this game could have stored is not acted on.
+        if (isSafeImageName(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+// Written beside the old record and renamed over it, so a crash leaves one or the other whole.
+bool writeStoredPictures(const std::filesystem::path& documents, const std::vector<std::string>& names) {
+    const std::filesystem::path record = documents / kStoredPictures;
+    const std::filesystem::path staged = documents / ("." + std::string(kStoredPictures) + ".new");
+    {
+        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+        for (const std::string& name : names)
+            out << name << '\n';
+        out.flush();
+        if (!out) {
+            removeQuietly(staged);
+            engine::logLine("promotions: cannot write " + std::string(kStoredPictures));
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(staged, record, ec);
+    if (ec) {
+        removeQuietly(staged);
+        engine::logLine("promotions: cannot write " + std::string(kStoredPictures) + " (" + ec.message() +
+                        ")");
+        return false;
+    }
+    return true;
+}
+
+// The picture a promotion file names for this game's entry, or empty.
+std::string namedPicture(const Json& decoded, const std::string& key) {
+    if (!decoded.is_object()) return {};
+    const auto entry = decoded.find(key);
+    if (entry == decoded.end() || !entry->is_object()) return {};
+    const auto image = entry->find("image");
+    if (image == entry->end() || !image->is_string()) return {};
+    return image->get<std::string>();
 }
 
 engine::Color byte(int r, int g, int b) {
@@ -361,7 +433,7 @@ void promotions::onFile(const engine::HttpResult& result) {
         engine::logLine("promotions: " + file.why);
         return fail(file.code);
     }
-    if (file.image.empty()) return succeed(std::move(file.decoded));
+    if (file.image.empty()) return succeed(std::move(file.decoded), {});
 
     const std::string name = std::move(file.image);
     const std::filesystem::path documents = game_.platform().engine().documentsDir();
@@ -387,9 +459,16 @@ void promotions::onImage(const engine::HttpResult& result) {
                         ")");
         return fail(kNotImged);
     }
-    if (!pictureFitsTile(readAll(staged))) {
+    const std::string bytes = readAll(staged);
+    if (const auto size = statedSize(bytes); !fitsTheTile(size)) {
         removeQuietly(staged);
-        engine::logLine("promotions: image " + image.filename().string() + " does not decode");
+        engine::logLine("promotions: refused image " + image.filename().string() + " (" + sizeText(size) +
+                        "): not a picture of a size a tile can show");
+        return fail(kNotImged);
+    }
+    if (!pictureFitsTile(bytes)) {
+        removeQuietly(staged);
+        engine::logLine("promotions: image " + image.filename().string() + " does not decode to its size");
         return fail(kNotImged);
     }
     std::error_code ec;
@@ -402,17 +481,48 @@ void promotions::onImage(const engine::HttpResult& result) {
     }
     // A tile made from now on shows the new picture, not one cached from an earlier promotion of that name.
     game_.platform().engine().forgetTexture(image.filename().string(), engine::Folder::Documents);
-    succeed(std::move(fetch_->decoded));
+    succeed(std::move(fetch_->decoded), image.filename().string());
 }
 
-void promotions::succeed(Json decoded) {
+void promotions::succeed(Json decoded, const std::string& downloaded) {
+    const std::string key = fetch_->key;
     fetch_.reset();
+    prunePictures(decoded, key, downloaded);
     gameconfig& config = game_.get<gameconfig>();
     config.assignPromotion(std::move(decoded));
     PromotionConfig& flags = config.getAppConfig().promotions;
     flags.gotpromotion = "T";
     flags.initiating = "F";
     flags.promotionerror = "F";
+}
+
+void promotions::prunePictures(const Json& decoded, const std::string& key, const std::string& downloaded) {
+    engine::Engine& engine = game_.platform().engine();
+    const std::filesystem::path documents = engine.documentsDir();
+    const std::vector<std::string> before = readStoredPictures(documents);
+    std::vector<std::string> stored = before;
+    if (!downloaded.empty() && std::find(stored.begin(), stored.end(), downloaded) == stored.end())
+        stored.push_back(downloaded);
+    const std::string named = namedPicture(decoded, key);
+    std::vector<std::string> kept;
+    for (const std::string& name : stored) {
+        if (name == named) {
+            kept.push_back(name);
+            continue;
+        }
+        const std::filesystem::path file = documents / name;
+        std::error_code ec;
+        // What this game stored is a plain file; a folder or a link of that name is someone else's.
+        if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::regular) continue;
+        if (!std::filesystem::remove(file, ec) || ec) {
+            engine::logLine("promotions: cannot delete image " + name + " (" + ec.message() + ")");
+            kept.push_back(name);
+            continue;
+        }
+        engine.forgetTexture(name, engine::Folder::Documents);
+        engine::logLine("promotions: deleted image " + name + ", which the kept promotion no longer names");
+    }
+    if (kept != before) writeStoredPictures(documents, kept);
 }
 
 void promotions::fail(const char* code) {
@@ -509,14 +619,25 @@ engine::DisplayHandle promotions::parseImage(engine::Group& parent, double x, do
         if (!std::filesystem::is_regular_file(file, ec)) return {};
         // A picture kept before its size was checked frame by frame may still claim more than a tile can
         // hold: drop it rather than decode it again for every tile.
-        if (!fitsTheTile(statedSize(readAll(file)))) {
-            engine::logLine("promotions: dropped image " + imageName +
-                            ": not a picture of a size a tile can show");
+        if (const auto size = statedSize(readAll(file)); !fitsTheTile(size)) {
+            engine::logLine("promotions: dropped image " + imageName + " (" + sizeText(size) +
+                            "): not a picture of a size a tile can show");
             removeQuietly(file);
             return {};
         }
         // A file that is there but is no image gives no tile rather than an empty frame.
-        if (!engine.imagePixelSize(imageName, engine::Folder::Documents)) return {};
+        const auto decoded = engine.imagePixelSize(imageName, engine::Folder::Documents);
+        if (!decoded) return {};
+        // The decoder has the last word on the size: a file whose header undersold it goes too.
+        const std::pair<std::uint32_t, std::uint32_t> real{static_cast<std::uint32_t>(decoded->first),
+                                                           static_cast<std::uint32_t>(decoded->second)};
+        if (!fitsTheTile(real)) {
+            engine::logLine("promotions: dropped image " + imageName + " (" + sizeText(real) +
+                            " decoded): not a picture of a size a tile can show");
+            engine.forgetTexture(imageName, engine::Folder::Documents);
+            removeQuietly(file);
+            return {};
+        }
     }
 
     gameconfig& config = game_.get<gameconfig>();

@@ -6,9 +6,10 @@
 //
 // Everything the server sends is treated as untrusted: the promotion file counts only from a 2xx answer, an
 // image name must be a bare file name with an image extension and may never name one of the game's own
-// files, an image is kept only when it arrived whole with a 2xx answer and decodes, values put into report
-// queries are percent-encoded, and an address from the server is opened only when its scheme is http, https
-// or the store's.
+// files, an image is kept only when it arrived whole with a 2xx answer and decodes to a size a tile can use,
+// values put into report queries are percent-encoded, and an address from the server is opened only when its
+// scheme is http, https or the store's. The pictures the client stored are recorded beside them, and those a
+// newer kept promotion no longer names are deleted; nothing else in the documents folder is.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,12 @@ class promotions {
     struct Fetch;
     void onFile(const engine::HttpResult& result);
     void onImage(const engine::HttpResult& result);
-    void succeed(engine::Json decoded);
+    // Holds the decoded file as the kept promotion; `downloaded` names the picture this fetch stored, if any.
+    void succeed(engine::Json decoded, const std::string& downloaded);
+    // Once a newer promotion file is kept, deletes the pictures this game stored for earlier ones that it no
+    // longer names: a server that names a new picture at each visit would otherwise leave one more behind
+    // each time. Only names the game recorded as its downloads are ever deleted.
+    void prunePictures(const engine::Json& decoded, const std::string& key, const std::string& downloaded);
     void fail(const char* code);
     void sendReport(const std::string& url);
     void openPromoted();
@@ -112,8 +118,9 @@ struct PromotionFile {
 PromotionFile readPromotionFile(std::string_view body, const std::string& key);
 
 // A picture the tile can show: PNG, JPEG, GIF or BMP whose size, as the decoder will allocate it (every GIF
-// frame), is at most 4096 on a side, and that decodes whole to that size. A name or the first few bytes can
-// lie; only decoding tells.
+// frame), is at most 4096 on a side and 1024 by 1024 pixels in all, and that decodes whole to that size. The
+// size the file states is checked before anything is decoded; a name or the first few bytes can lie, so the
+// decoded picture is checked too.
 bool pictureFitsTile(const std::string& bytes);
 
 // True when all sixteen members of a promotion entry are present and none is null; value forms are not

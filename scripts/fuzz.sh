@@ -23,7 +23,8 @@ for name in "${harnesses[@]}"; do
   dict=()
   [[ -f fuzz/$name.dict ]] && dict=(-dict="$root/fuzz/$name.dict")
   # New inputs go to a scratch folder, so the committed seeds stay as they are. No single allocation the game
-  # makes for outside input comes near 128 MB (a 4096-pixel square picture is 64 MB): more is a fault.
+  # makes for outside input comes near 128 MB (the largest picture a promotion tile takes is 4 MB): more is a
+  # fault.
   LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp \
     "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=128 -print_final_stats=1 \
     "${dict[@]}" -artifact_prefix="$runs/$name/" "$runs/$name/found" "$root/fuzz/corpus/$name" > "$runs/$name/log" 2>&1 &

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -141,8 +142,23 @@ ConnectOutcome connectOne(const ProbeAddress& target, Clock::time_point deadline
     }
 }
 
-void logFailure(const ProbeConfig& config, const std::string& reason) {
-    logLine("network probe " + config.host + ":" + std::to_string(config.port) + ": " + reason);
+// Callers probe before every link and every fetch, so an offline device would print the same line at
+// each of them: a target's line is printed only when its outcome differs from the last one (a new reason for
+// failing, or reachable again), per target, for the process's life.
+std::mutex gOutcomesMutex;
+std::map<std::string, std::string> gLastOutcomes;  // "host:port" -> the last reason, empty when reachable
+
+void noteOutcome(const ProbeConfig& config, const std::string& reason) {
+    const std::string target = config.host + ":" + std::to_string(config.port);
+    {
+        std::lock_guard lock(gOutcomesMutex);
+        const auto [it, first] = gLastOutcomes.try_emplace(target, reason);
+        // A target that was reachable from the start says nothing.
+        if (first && reason.empty()) return;
+        if (!first && it->second == reason) return;
+        it->second = reason;
+    }
+    logLine("network probe " + target + ": " + (reason.empty() ? std::string("reachable again") : reason));
 }
 
 }  // namespace
@@ -163,13 +179,13 @@ bool testConnectionWith(const ProbeConfig& config, ProbeResolver resolver) {
             case LookupOutcome::resolved:
                 break;
             case LookupOutcome::failed:
-                logFailure(config, "name lookup failed");
+                noteOutcome(config, "name lookup failed");
                 return false;
             case LookupOutcome::timedOut:
-                logFailure(config, timedOut + " (name lookup)");
+                noteOutcome(config, timedOut + " (name lookup)");
                 return false;
             case LookupOutcome::busy:
-                logFailure(config, "earlier name lookups are still hanging");
+                noteOutcome(config, "earlier name lookups are still hanging");
                 return false;
         }
     }
@@ -178,15 +194,16 @@ bool testConnectionWith(const ProbeConfig& config, ProbeResolver resolver) {
     for (const ProbeAddress& address : addresses) {
         switch (connectOne(address, deadline, lastError)) {
             case ConnectOutcome::connected:
+                noteOutcome(config, {});
                 return true;
             case ConnectOutcome::timedOut:
-                logFailure(config, timedOut);
+                noteOutcome(config, timedOut);
                 return false;
             case ConnectOutcome::failed:
                 break;  // a host may have an address of each family; try the next
         }
     }
-    logFailure(config, lastError != 0 ? std::strerror(lastError) : "no address to connect to");
+    noteOutcome(config, lastError != 0 ? std::strerror(lastError) : "no address to connect to");
     return false;
 }
 

@@ -19,8 +19,9 @@ struct ProbeConfig {
 };
 
 // Opens a TCP connection to host:port and closes it at once. Returns true when the connection was made; false
-// on refusal, a failed lookup or when the deadline passed (logged once, with the reason). A numeric address
-// is used as it is, with no lookup.
+// on refusal, a failed lookup or when the deadline passed. The reason is logged when it differs from the
+// target's last outcome, and a target reachable again after a failure says so. A numeric address is used as
+// it is, with no lookup.
 bool testConnection(const ProbeConfig& config);
 
 // The addresses for a host and port, or nothing when the name cannot be resolved. May block for any time: the

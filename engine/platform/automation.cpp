@@ -45,6 +45,14 @@ Json failure(const std::string& why) {
     return {{"ok", false}, {"error", why}};
 }
 
+// What an answer quotes back of the script's own words: enough to see which line it was, never the whole of a
+// line that may be megabytes long.
+constexpr std::size_t kMaxEcho = 64;
+std::string echo(const std::string& words) {
+    if (words.size() <= kMaxEcho) return words;
+    return words.substr(0, kMaxEcho) + "... (" + std::to_string(words.size()) + " bytes)";
+}
+
 }  // namespace
 
 // One command; the answer it gets. Sets `quit` for the quit command.
@@ -86,13 +94,14 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         if (!numbers(words, 1, n) || n[0] != std::floor(n[0]) || n[0] < INT_MIN || n[0] > INT_MAX)
             return failure("usage: alert N (a whole button number)");
         if (!alerts_->press(static_cast<int>(n[0])))
-            return failure(alerts_->current() ? "the alert has no button " + words[1] : "no alert is open");
+            return failure(alerts_->current() ? "the alert has no button " + echo(words[1])
+                                              : "no alert is open");
         engine.runFrame();
         return done();
     }
     if (command == "screenshot") {
         if (words.size() != 2) return failure("usage: screenshot FILE.png");
-        if (!engine.screenshot(words[1])) return failure("could not write " + words[1]);
+        if (!engine.screenshot(words[1])) return failure("could not write " + echo(words[1]));
         return done();
     }
     if (command == "state") {
@@ -119,7 +128,7 @@ Json Platform::runCommand(const std::vector<std::string>& words, bool& quit) {
         if (!reply.is_object()) return failure(command + " gave no answer");
         return reply;
     }
-    return failure("unknown command '" + command + "'");
+    return failure("unknown command '" + echo(command) + "'");
 }
 
 void Platform::setCommand(const std::string& name, CommandHandler handler) {

@@ -514,6 +514,52 @@ TEST_F(Storage, MissingEntriesReadLockedAndAreMadeByTheCompletionThatUnlocksThem
     EXPECT_FALSE(stats.record.contains("1"));
 }
 
+// A hand-edited file: each stored score reads as a score the game could have made, and level 1 stays open
+// whatever its entry says (a later level's odd lock is kept as it is).
+TEST_F(Storage, HandEditedScoresReadAsWholeScoresAndTheFirstLevelIsAlwaysOpen) {
+    struct Case {
+        const char* stored;  // the score as written in the file
+        std::int64_t score;
+    };
+    const Case cases[] = {
+        {"300", 300},
+        {"12.75", 12},
+        {"0.5", 0},
+        {"-5", 0},
+        {"-0.5", 0},
+        {"9223372036854775807", 9223372036854775807},
+        {"9223372036854775808", 9223372036854775807},
+        {"18446744073709551616", 9223372036854775807},  // 2^64, past every integer type
+        {"1e300", 9223372036854775807},
+        {"-1e300", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeFile(doc("levels.json"),
+                  std::string(R"({"3": {"4": {"score": )") + c.stored + R"(, "unlocked": "T"}}})");
+        EXPECT_EQ(config().getGamelevels().progress("3", 4).score, c.score);
+    }
+
+    struct LockCase {
+        const char* stored;
+        const char* first;  // level 1 as read
+        const char* later;  // level 2 as read
+    };
+    const LockCase locks[] = {{"F", "T", "F"}, {"maybe", "T", "maybe"}, {"", "T", ""}, {"t", "T", "t"}};
+    for (const LockCase& c : locks) {
+        SCOPED_TRACE(c.stored);
+        const std::string entry = std::string(R"({"score": 0, "unlocked": ")") + c.stored + "\"}";
+        writeFile(doc("levels.json"), R"({"5": {"1": )" + entry + R"(, "2": )" + entry + "}}");
+        const LevelMenuStats stats = config().getGamelevels();
+        EXPECT_EQ(stats.progress("5", 1).unlocked, c.first);
+        EXPECT_EQ(stats.progress("5", 2).unlocked, c.later);
+        EXPECT_TRUE(stats.isUnlocked("5", 1));
+        // A completion of level 1 leaves its own entry as the file had it.
+        EXPECT_EQ(config().UpdateLevelCompletion("5", 1, 900).hiscore, "T");
+        EXPECT_EQ(readJson(doc("levels.json"))["5"]["1"]["unlocked"], c.stored);
+    }
+}
+
 TEST_F(Storage, TheLevelIdMayBeGivenAsText) {
     ASSERT_GE(lastLevel(), 3);
     EXPECT_EQ(config().HasNextLevel(1), 2);

@@ -321,6 +321,26 @@ TEST_F(LevelSceneTest, StateShowsTheStatusAndEveryCell) {
     EXPECT_EQ(slimed, 22);
 }
 
+// The goals' totals as the level start sets them: level 6 nets eight candies, level 8 hides four eggs, and
+// the crawler slimes as many cells at once as the mode says.
+TEST_F(LevelSceneTest, StateReportsTheGoalTotalsOfTheRunningLevel) {
+    struct Case {
+        const char* mode;
+        int id;
+        int netnumber, eggnumber, maxfreeze;
+    };
+    const Case cases[] = {{"3", 6, 8, 0, 2}, {"1", 6, 8, 0, 0}, {"5", 8, 0, 4, 4}, {"2", 8, 0, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.id));
+        ASSERT_TRUE(board().jumpstart(c.mode, c.id));
+        const engine::Json level = platform_->state()["level"];
+        ASSERT_TRUE(level.is_object());
+        EXPECT_EQ(level["netnumber"], c.netnumber);
+        EXPECT_EQ(level["eggnumber"], c.eggnumber);
+        EXPECT_EQ(level["maxfreeze"], c.maxfreeze);
+    }
+}
+
 }  // namespace
 }  // namespace wf
 

@@ -169,6 +169,27 @@ TEST_F(ChoosersTest, PagesShowTheirLevelsScoresLocksArrowsAndMarker) {
     }
 }
 
+// A hand-edited progress file: scores show as whole numbers a score can be, and level 1 opens whatever its
+// lock says.
+TEST_F(ChoosersTest, HandEditedScoresShowAsWholeNumbersAndLevelOneIsAlwaysOpen) {
+    writeDocument("levels.json", R"({"3": {
+        "1": {"score": 18446744073709551616, "unlocked": "maybe"},
+        "2": {"score": 12.75, "unlocked": "T"},
+        "3": {"score": -5, "unlocked": "T"},
+        "4": {"score": 40, "unlocked": "maybe"}}})");
+    openPage("3", 1);
+    std::vector<int> numbers;
+    for (auto* tile : levelTiles())
+        numbers.push_back(std::stoi(fields(*tile).id));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    // Each open tile's texts: its number, then its score when it has one above 0.
+    std::vector<std::vector<std::string>> shownTexts;
+    for (auto* tile : levelTiles())
+        shownTexts.push_back(textsIn(static_cast<engine::Group&>(*tile)));
+    EXPECT_EQ(shownTexts, (std::vector<std::vector<std::string>>{
+                              {"1", "9,223,372,036,854,775,807"}, {"2", "12"}, {"3"}}));
+}
+
 TEST_F(ChoosersTest, ArrowsTurnThePageFromTheSideTheyPointTo) {
     openPage("3", 1);
     tap(control("arrow"));  // right, to page 2

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/core/log.hpp"
 #include "engine/net/loopback_server.hpp"
 #include "screens/mainscreen.hpp"
 #include "screens/menuhooks.hpp"
@@ -26,6 +27,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kKey = "com.quendrix.wraithfall_google";
 constexpr const char* kFileTarget = "/promote/prwraithfall_google.txt";
+// Where the game records the pictures it downloaded, beside them.
+constexpr const char* kStoredPictures = "promotionpictures.txt";
 constexpr const char* kFixedUpdateText =
     "There is a new version available in the app store, to maximize gameplay experience, it's advisable to "
     "update your version.";
@@ -238,10 +241,14 @@ TEST_F(PromotionsTest, GoodPromotionIsHeldWithItsImageOnlyWhenItAsksForOne) {
         std::vector<std::string> expected = {kFileTarget};
         if (c.image) expected.push_back("/promote/cauldron.png");
         EXPECT_EQ(server().requests(), expected);
-        // The picture is kept under its own name, and nothing of the download is left beside it.
-        EXPECT_EQ(documents(), c.image ? std::set<std::string>{"cauldron.png"} : std::set<std::string>{});
+        // The picture is kept under its own name and recorded as the game's own download, and nothing of the
+        // download is left beside it.
+        const std::set<std::string> kept =
+            c.image ? std::set<std::string>{"cauldron.png", kStoredPictures} : std::set<std::string>{};
+        EXPECT_EQ(documents(), kept);
         if (c.image) {
             EXPECT_EQ(readBytes(docs() / "cauldron.png"), pngBytes());
+            EXPECT_EQ(readBytes(docs() / kStoredPictures), "cauldron.png\n");
         }
         std::filesystem::remove_all(docs());
         std::filesystem::create_directories(docs());
@@ -386,9 +393,118 @@ TEST_F(PromotionsTest, PlainNamesOfEachPictureFormatAreFetchedAndKept) {
         serveImage(c.name, Reply(200, c.bytes));
         fetch();
         EXPECT_EQ(flags().gotpromotion, "T");
-        EXPECT_EQ(documents(), std::set<std::string>{c.name});
+        EXPECT_EQ(documents(), (std::set<std::string>{c.name, kStoredPictures}));
         std::filesystem::remove(docs() / c.name);
     }
+}
+
+// A tile is 164 by 79 points: a picture past a million pixels is refused, with a line saying why, before it
+// is ever decoded for a tile; one a tile can use at the largest window is kept.
+TEST_F(PromotionsTest, PicturesPastAMillionPixelsAreRefusedWithALogLine) {
+    std::vector<std::string> lines;
+    const engine::LogSink previous =
+        engine::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    struct Case {
+        int w, h;
+        bool kept;
+    };
+    const Case cases[] = {{2048, 2048, false}, {1025, 1024, false}, {4096, 257, false},
+                          {1024, 1024, true},  {4096, 256, true},   {656, 316, true}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        SCOPED_TRACE(size);
+        restart(true);
+        lines.clear();
+        const std::string bytes = picture(c.w, c.h, "png", root_);
+        ASSERT_FALSE(bytes.empty());
+        serve(fileOf(withMember(withMember(goodEntry(), "show_image", "T"), "image", "big.png")));
+        serveImage("big.png", Reply(200, bytes));
+        fetch();
+        EXPECT_EQ(flags().gotpromotion, c.kept ? "T" : "F");
+        EXPECT_EQ(std::filesystem::exists(docs() / "big.png"), c.kept);
+        const auto refusal = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("refused image big.png (" + size + ")") != std::string::npos;
+        });
+        EXPECT_EQ(refusal != lines.end(), !c.kept);
+        std::filesystem::remove_all(docs());
+        std::filesystem::create_directories(docs());
+    }
+
+    // A picture kept by an earlier version, whose limit was 4096 on a side, is dropped when a tile would show
+    // it, never decoded for it.
+    restart(true);
+    lines.clear();
+    std::ofstream(docs() / "old.png", std::ios::binary) << picture(2048, 2048, "png", root_);
+    config().assignPromotion(
+        fileOf(withMember(withMember(goodEntry(), "show_image", "T"), "image", "old.png")));
+    flags().gotpromotion = "T";
+    auto parent = engine().stage().newGroup();
+    EXPECT_FALSE(client().parseObj(*parent, 160, 240, [](engine::TouchEvent&) { return true; }));
+    EXPECT_EQ(parent->numChildren(), 0);
+    EXPECT_FALSE(std::filesystem::exists(docs() / "old.png"));
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find("dropped image old.png (2048x2048)") != std::string::npos;
+                           }),
+              lines.end());
+    engine::setLogSink(previous);
+}
+
+// Each newer promotion file kept deletes the pictures the game downloaded for earlier ones that it no longer
+// names, and nothing else: not a file it did not download, not a name it recorded that now leads elsewhere.
+TEST_F(PromotionsTest, PicturesNoKeptPromotionNamesAreDeletedAndOnlyThose) {
+    std::ofstream(docs() / "settings.json") << R"({"soundstate": "on"})";
+    std::ofstream(docs() / "mine.png", std::ios::binary) << pngBytes();  // never downloaded by the game
+    std::filesystem::create_directories(root_ / "outside");
+    std::ofstream(root_ / "outside" / "far.png", std::ios::binary) << pngBytes();
+    auto visit = [&](const Json& entry) {
+        serve(fileOf(entry));
+        fetch();
+    };
+    auto imageEntry = [](const std::string& name) {
+        return withMember(withMember(goodEntry(), "show_image", "T"), "image", name);
+    };
+
+    // A server that names a new picture at each visit leaves only the last one behind.
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "visit" + std::to_string(i) + ".png";
+        serveImage(name, Reply(200, pngBytes()));
+        visit(imageEntry(name));
+        ASSERT_EQ(flags().gotpromotion, "T");
+        EXPECT_EQ(documents(), (std::set<std::string>{"settings.json", "mine.png", name, kStoredPictures}));
+        EXPECT_EQ(readBytes(docs() / kStoredPictures), name + "\n");
+    }
+
+    // A later run still knows what it stored; a failed fetch keeps no newer file and deletes nothing.
+    restart(true);
+    server().on(kFileTarget, Reply(503, ""));
+    fetch();
+    EXPECT_EQ(flags().promotionerror, "T");
+    EXPECT_TRUE(std::filesystem::exists(docs() / "visit5.png"));
+
+    // A text promotion that still names the picture in its "image" keeps it; one that names another lets it
+    // go.
+    serve(fileOf(withMember(goodEntry(), "image", "visit5.png")));
+    fetch();
+    EXPECT_TRUE(std::filesystem::exists(docs() / "visit5.png"));
+    visit(withMember(goodEntry(), "image", "other.png"));
+    EXPECT_EQ(documents(), (std::set<std::string>{"settings.json", "mine.png", kStoredPictures}));
+    EXPECT_EQ(readBytes(docs() / kStoredPictures), "");
+
+    // A record edited by hand: names that are no bare picture names, the game's own files, and recorded
+    // names that are now a folder or a link are never deleted (nor followed).
+    std::filesystem::create_directories(docs() / "folder.png");
+    std::filesystem::create_symlink(root_ / "outside" / "far.png", docs() / "link.png");
+    std::ofstream(docs() / kStoredPictures)
+        << "../outside/far.png\nsettings.json\nmine.png/\n mine.png\nmine.png\r\nfolder.png\nlink.png\n"
+        << (root_ / "outside" / "far.png").string() << "\n";
+    visit(withMember(goodEntry(), "image", "nothing.png"));
+    EXPECT_EQ(documents(), (std::set<std::string>{"settings.json", "mine.png", "folder.png", "link.png",
+                                                  kStoredPictures}));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "outside" / "far.png"));
+    EXPECT_EQ(readBytes(docs() / "settings.json"), R"({"soundstate": "on"})");
+    EXPECT_EQ(readBytes(docs() / kStoredPictures), "");
 }
 
 TEST_F(PromotionsTest, ErrorReportGoesOutForTheFirstOfARunOfFailuresOnlyAndOnlyWhenEnabled) {

@@ -162,6 +162,54 @@ TEST(Probe, ResolverAnswersDecideTheOutcome) {
     }
 }
 
+// The game probes at every level start and every link: an offline device must not print the same line each
+// time, yet each change of the outcome is worth a line.
+TEST(Probe, AFailureIsLoggedWhenTheOutcomeChangesNotAtEveryProbe) {
+    const wftest::LoopbackServer server;
+    const wftest::ClosedPort closed;
+    using Addresses = std::vector<engine::ProbeAddress>;
+    struct Step {
+        const char* name;
+        bool resolves;
+        Addresses addresses;
+        bool expect;
+        const char* logged;  // the line's reason, or nullptr for no line
+    };
+    const Step steps[] = {
+        {"first failure", false, {}, false, "name lookup failed"},
+        {"same failure", false, {}, false, nullptr},
+        {"same failure again", false, {}, false, nullptr},
+        {"back online", true, {loopbackAddress(server.port())}, true, "reachable again"},
+        {"still online", true, {loopbackAddress(server.port())}, true, nullptr},
+        {"refused", true, {loopbackAddress(closed.port())}, false, "refused"},
+        {"lookup fails after a refusal", false, {}, false, "name lookup failed"},
+    };
+    // A name of this test's own: the outcomes are kept per target for the process's life.
+    const engine::ProbeConfig target{"changes.quendrix.example", 80, milliseconds(1000)};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        LogCapture log;
+        auto resolver = [step](const std::string&, int) -> std::optional<Addresses> {
+            if (!step.resolves) return std::nullopt;
+            return step.addresses;
+        };
+        EXPECT_EQ(engine::testConnectionWith(target, resolver), step.expect);
+        const auto lines = log.lines();
+        if (!step.logged) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find("network probe changes.quendrix.example:80: "), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(step.logged), std::string::npos) << lines[0];
+    }
+    // Another target keeps its own record: its first failure is logged.
+    LogCapture log;
+    auto fails = [](const std::string&, int) { return std::optional<Addresses>(); };
+    EXPECT_FALSE(engine::testConnectionWith({"other.quendrix.example", 80, milliseconds(1000)}, fails));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(Probe, NumericAddressNeverAsksTheResolver) {
     const wftest::LoopbackServer server;
     auto calls = std::make_shared<std::atomic<int>>(0);

@@ -71,6 +71,40 @@ TEST_F(AutomationTest, NumbersOutOfRangeAreErrorsThatChangeNothing) {
     EXPECT_EQ(answers.back()["alert"]["buttons"], Json::array({"OK"}));
 }
 
+TEST_F(AutomationTest, AnswersQuoteOnlyAShortPrefixOfTheScriptsWords) {
+    // A script's line may be as long as the pipe lets it be: the answer must stay a line a driver can read.
+    const std::string huge(1 << 20, 'x');
+    const std::string zeros(1 << 20, '0');
+    struct Case {
+        std::string line;
+        std::string quoted;  // what the error quotes, as written
+    };
+    const Case cases[] = {
+        {"fly", "unknown command 'fly'"},
+        {huge, "unknown command '" + std::string(64, 'x') + "... (1048576 bytes)'"},
+        {"alert " + zeros + "2", "the alert has no button " + std::string(64, '0') + "... (1048577 bytes)"},
+        {"screenshot /no/such/dir/" + huge,
+         "could not write /no/such/dir/" + std::string(51, 'x') + "... (1048589 bytes)"},
+    };
+    platform().alerts().show({"Notification", "offline", {"OK"}, nullptr});
+    std::string script;
+    for (const Case& c : cases)
+        script += c.line + "\n";
+    std::istringstream in(script);
+    std::ostringstream out;
+    platform().runAutomation(in, out);
+    std::istringstream lines(out.str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20));
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_LT(line.size(), 200u);
+        const auto answer = parseJson(line);
+        ASSERT_TRUE(answer) << line.substr(0, 200);
+        EXPECT_EQ((*answer.value)["error"], c.quoted);
+    }
+}
+
 TEST_F(AutomationTest, InputCommandsTakeTheirFrames) {
     const double frame = engine().framePeriodMs();
     int began = 0, ended = 0, moved = 0;
