@@ -1,12 +1,19 @@
-// The start-up's splash timeline and key handler, on a headless game and virtual time.
+// The start-up's splash timeline and key handler, its sound budget and the preload group it keeps through
+// every later screen change, on a headless game and virtual time.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/gameconfig.hpp"
 #include "app/main.hpp"
+#include "app/objectfields.hpp"
 #include "app/preloadassets.hpp"
 #include "audio/keysound.hpp"
+#include "level/level.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {
@@ -21,6 +28,45 @@ class StartUpTest : public testing::GameTest {
     main& startup() { return game().get<main>(); }
     AppConfig& app() { return game().get<gameconfig>().getAppConfig(); }
     void storeSettings(const std::string& json) { std::ofstream(root_ / "docs" / "settings.json") << json; }
+
+    void tapAt(double x, double y) {
+        for (const auto phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+            engine().injectTouch(phase, x, y);
+            engine().runFrame();
+        }
+    }
+    void tap(const engine::DisplayObject& object) {
+        const engine::Bounds b = object.contentBounds();
+        tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    // Controls on screen taking touches whose field `id` or `type` is `name`, in drawing order.
+    std::vector<const engine::DisplayObject*> controls(const std::string& name) {
+        std::vector<const engine::DisplayObject*> found;
+        auto walk = [&](auto&& self, const engine::Group& group) -> void {
+            for (const auto& child : group.children()) {
+                const ObjectFields* f = findFields(*child);
+                if (f && (f->id == name || f->type == name) && child->hasTouchListener() &&
+                    child->visibleInTree())
+                    found.push_back(child.get());
+                if (const auto* inner = dynamic_cast<const engine::Group*>(child.get())) self(self, *inner);
+            }
+        };
+        walk(walk, engine().stage());
+        walk(walk, engine().overlay());
+        return found;
+    }
+    // The one control of that name; throws when there is none or several.
+    const engine::DisplayObject& control(const std::string& name) {
+        const auto found = controls(name);
+        if (found.size() != 1)
+            throw std::runtime_error(name + ": " + std::to_string(found.size()) + " controls");
+        return *found.front();
+    }
+    const engine::DisplayObject& levelTile(int level) {
+        for (const auto* tile : controls("level"))
+            if (findFields(*tile)->id == std::to_string(level)) return *tile;
+        throw std::runtime_error("no tile for level " + std::to_string(level));
+    }
 };
 
 TEST_F(StartUpTest, SplashFadesAtOneAndAHalfSecondsAndHandsOverAtFive) {
@@ -116,16 +162,78 @@ TEST_F(StartUpTest, DesktopKeepsTheFullBudget) {
 
 TEST_F(StartUpTest, PreloadGroupStaysForTheWholeRun) {
     start();
-    advance(5100);
-    const engine::Group* group = game().get<preloadassets>().group();
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->numChildren(), 78);
-    EXPECT_DOUBLE_EQ(group->alpha, 0.01);
-    EXPECT_EQ(group->parent(), &engine().stage());
-    for (const auto& child : group->children()) {
-        const auto* image = dynamic_cast<const engine::Image*>(child.get());
-        ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(image->loaded()) << image->path();
+    const preloadassets& preload = game().get<preloadassets>();
+    // Each step leaves one screen for another as a player would; the group is looked at after every one.
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        const char* shown;  // the screen the step ends on
+    };
+    const Step steps[] = {
+        {"the splash ends", [&] { advance(5100); }, "mainscreen"},
+        {"Play, then the first mode",
+         [&] {
+             tapAt(160, 315);
+             advance(1100);
+             tap(*controls("levelchoose").at(0));
+             advance(700);
+         },
+         "levelchoose"},
+        {"level 1 from its tile, played a while",
+         [&] {
+             tap(levelTile(1));
+             advance(1000);
+             tap(control("objective_close"));
+             advance(4000);
+         },
+         "level"},
+        {"restarted from the options panel",
+         [&] {
+             key("back");
+             advance(1000);
+             tap(control("restart"));
+             advance(2000);
+             EXPECT_EQ(controls("objective_close").size(), 1u) << "the level started again";
+         },
+         "level"},
+        {"left for the main screen: the level torn down",
+         [&] {
+             key("back");
+             advance(1000);
+             tap(control("home"));
+             advance(1500);
+             EXPECT_EQ(game().get<level>().getlevelstatus().status, "");
+         },
+         "mainscreen"},
+        {"a level again, left for the mode chooser",
+         [&] {
+             tapAt(160, 315);
+             advance(1100);
+             tap(*controls("levelchoose").at(0));
+             advance(700);
+             tap(levelTile(1));
+             advance(1000);
+             key("back");
+             advance(1000);
+             tap(control("level"));
+             advance(1500);
+         },
+         "choosemain"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        ASSERT_TRUE(screenShown(step.shown));
+        const engine::Group* group = preload.group();
+        ASSERT_NE(group, nullptr) << "the group was removed";
+        EXPECT_EQ(group->numChildren(), 78);
+        EXPECT_DOUBLE_EQ(group->alpha, 0.01);
+        EXPECT_EQ(group->parent(), &engine().stage());
+        for (const auto& child : group->children()) {
+            const auto* image = dynamic_cast<const engine::Image*>(child.get());
+            ASSERT_NE(image, nullptr);
+            EXPECT_TRUE(image->loaded()) << image->path();
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 // The sound manager on the engine's own mixer, headless: real clips, real channels, completion notices that
-// come in the frame's audio stage, and a game torn down while its sounds still play.
+// come in the frame's audio stage, a game torn down while its sounds still play, and the channel budget with
+// clips long enough to be streamed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/game.hpp"
@@ -55,7 +59,7 @@ class Mixer : public ::testing::Test {
         fs::create_directories(root_ / "docs");
         for (const auto& effect : keysound::effects()) {
             for (const char* stem : effect.clips)
-                writeTone(root_ / "res" / "sndfx" / (std::string(stem) + ".mp3"), 100, 440);
+                writeTone(root_ / "res" / "sndfx" / (std::string(stem) + ".mp3"), clipMs(stem), 440);
         }
         writeTone(root_ / "res" / "sndfx" / "ambience1.mp3", 500, 220);
         engine::AudioConfig config;
@@ -73,7 +77,16 @@ class Mixer : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
+    // How long each effect's clip is: these are all short enough to be decoded whole.
+    virtual double clipMs(const std::string&) const { return 100; }
     keysound& sound() { return game_->get<keysound>(); }
+    // The channels that effects may use, and how many of them hold a play now.
+    int sounding() {
+        int n = 0;
+        for (int c = 4; c <= engine::Audio::kChannelCount; ++c)
+            n += audio_->isChannelActive(c) ? 1 : 0;
+        return n;
+    }
     AppConfig& app() { return game_->get<gameconfig>().getAppConfig(); }
     // Frames of virtual time, as the game loop would run them.
     void advance(double ms) {
@@ -125,6 +138,86 @@ TEST_F(Mixer, AGameTornDownWhileItsEffectsSoundLeavesTheMixerSafe) {
     game_.reset();
     advance(300);  // the notices come for a manager that is gone
     EXPECT_FALSE(audio_->isChannelActive(4));
+}
+
+// Clips past the streaming threshold: every effect lasts 2 s of 22.05 kHz mono (88 KB of samples), except
+// two that stay short and decoded whole, so that streamed and whole clips share the budget.
+class StreamedMixer : public Mixer {
+  protected:
+    static constexpr double kLongMs = 2000;
+    double clipMs(const std::string& stem) const override {
+        return stem == "coin" || stem == "pop" ? 100 : kLongMs;
+    }
+};
+
+TEST_F(StreamedMixer, TheLongEffectsStreamAndTheShortOnesAreHeldWhole) {
+    EXPECT_TRUE(log_.empty()) << log_.front();
+    const std::size_t longClipBytes = 44100 * 2;
+    // At rest: the ambient track and the two short clips (22 + 4 + 4 KB), no long clip held whole.
+    const std::size_t atRest = audio_->bufferedBytes();
+    EXPECT_LT(atRest, longClipBytes);
+    // A long effect playing holds the buffers of its stream, less than its clip.
+    sound().crack();
+    EXPECT_GT(audio_->bufferedBytes(), atRest);
+    EXPECT_LT(audio_->bufferedBytes() - atRest, longClipBytes);
+}
+
+TEST_F(StreamedMixer, StreamedEffectsKeepTheirPlaceInTheBudgetUntilTheirLastSample) {
+    struct Case {
+        const char* name;
+        int cap;
+        int sounding;
+    };
+    const Case cases[] = {
+        {"the full budget", 20, 21},
+        {"the limited device's budget", 5, 6},
+        {"a budget past the channels", 100, engine::Audio::kChannelCount - 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().maxchannels = c.cap;
+        ASSERT_EQ(app().numchannels, 0);
+        // Pitch 1, so each plays its clip's 2 s exactly.
+        for (int i = 0; i < 40; ++i)
+            sound().crack();
+        EXPECT_EQ(app().numchannels, c.sounding);
+        EXPECT_EQ(sounding(), c.sounding);
+        // Past the first second queued at the start: each stream has been topped up and plays on.
+        advance(1500);
+        EXPECT_EQ(app().numchannels, c.sounding);
+        EXPECT_EQ(sounding(), c.sounding);
+        sound().crack();
+        EXPECT_EQ(app().numchannels, c.sounding) << "no room for one more";
+        advance(kLongMs - 1500 + 100);
+        EXPECT_EQ(app().numchannels, 0) << "one notice for every play, at its end";
+        EXPECT_EQ(sounding(), 0);
+    }
+}
+
+TEST_F(StreamedMixer, TheCountIsTheEffectsSoundingFrameByFrame) {
+    // Streams at their random pitches (a streamed clip at up to twice its speed runs through its buffers
+    // faster), one at pitch 1, and the two short clips, started three at a time while the earlier ones end.
+    using Op = void (keysound::*)();
+    const Op ops[] = {&keysound::select, &keysound::tesla2, &keysound::coin, &keysound::crack,
+                      &keysound::pop};
+    std::size_t next = 0;
+    int most = 0;
+    for (int frame = 1; frame <= 60 * 8; ++frame) {
+        now_ += 1000.0 / 60.0;
+        audio_->update(now_);
+        const int count = app().numchannels;
+        ASSERT_EQ(count, sounding()) << "frame " << frame;
+        ASSERT_LE(count, 21) << "frame " << frame;
+        most = std::max(most, count);
+        // Effects are asked for during the first 4 s; the slowest ends 2 s / 0.56 later, before 8 s.
+        if (frame <= 60 * 4 && frame % 3 == 0) {
+            for (int i = 0; i < 3; ++i)
+                (sound().*ops[next++ % std::size(ops)])();
+        }
+    }
+    EXPECT_EQ(most, 21) << "the budget was reached";
+    EXPECT_EQ(app().numchannels, 0);
+    EXPECT_EQ(sounding(), 0);
 }
 
 }  // namespace

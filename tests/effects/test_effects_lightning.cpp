@@ -1,6 +1,6 @@
 // Lightning on virtual time: which kinds make a bolt, a bolt drawn between two pieces after its delay (and
-// not at all once the board's list was cancelled), its 160 lines, and the row and column bars that fade and
-// go.
+// nowhere once the board's list was cancelled or its layer cleaned), its 160 lines, and the row and column
+// bars that fade and go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gameconfig.hpp"
 #include "app/lists.hpp"
 #include "effects/animate.hpp"
 #include "effects/lightning.hpp"
@@ -30,6 +31,16 @@ std::vector<const Line*> linesOf(const Group& group) {
     for (const auto& child : group.children())
         if (const auto* line = dynamic_cast<const Line*>(child.get())) out.push_back(line);
     return out;
+}
+
+// Lines anywhere under the group, however deep.
+std::size_t linesUnder(const Group& group) {
+    std::size_t n = 0;
+    for (const auto& child : group.children()) {
+        if (dynamic_cast<const Line*>(child.get())) ++n;
+        if (const auto* inner = dynamic_cast<const Group*>(child.get())) n += linesUnder(*inner);
+    }
+    return n;
 }
 
 // Where a line's points are in its group.
@@ -155,15 +166,21 @@ TEST_F(LightningTest, BoltNotYetDrawnIsDroppedWithTheBoardsListOrLayer) {
         SCOPED_TRACE(cancelList ? "list cancelled" : "layer cleaned");
         auto layer = engine().stage().newGroup();
         anim().dolightning(layer, piece(0, 0), piece(50, 50), "point", timers, config, {}, candy);
+        ASSERT_EQ(timers.size(), 1u);
+        const engine::TimerHandle delay = timers.handles().front();
         if (cancelList) {
             timers.cancelAll();
         } else {
-            layer->removeSelf();
+            // As the board cleans up: its lightning layer goes and a new group takes its place.
+            game().get<gameconfig>().groupClean(layer);
+            ASSERT_FALSE(layer);
+            layer = engine().stage().newGroup();
         }
-        advance(300);
-        if (layer) {
-            EXPECT_EQ(layer->numChildren(), 0);
-        }
+        advance(300);  // past the longest delay
+        EXPECT_EQ(delay.count(), cancelList ? 0 : 1) << "a cleaned layer leaves the delay to run out";
+        EXPECT_EQ(layer->numChildren(), 0) << "the board's layer now";
+        EXPECT_EQ(linesUnder(engine().stage()), 0u) << "no bolt anywhere on the stage";
+        layer->removeSelf();
         timers.cancelAll();
     }
 }
