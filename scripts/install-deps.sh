@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that are missing, and only those.
 # Usage: scripts/install-deps.sh [--test] [--tools] [--fuzz]
 #   (nothing)  what building and playing the game needs
-#   --test     adds the test and benchmark libraries and python3 for the asset checks
+#   --test     adds the test and benchmark libraries, python3 for the asset checks and Xvfb for the window tests
 #   --tools    adds what the asset generators need
 #   --fuzz     adds clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz.sh
 set -euo pipefail
@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
           libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev fonts-dejavu-core)
 for option in "$@"; do
   case "$option" in
-    --test) packages+=(libgtest-dev libbenchmark-dev python3) ;;
+    --test) packages+=(libgtest-dev libbenchmark-dev python3 xvfb) ;;
     --tools) packages+=(librsvg2-bin sox libsox-fmt-all espeak-ng imagemagick fonts-cherrybomb fonts-blankenburg
                         fonts-fantasma fonts-leckerli-one fonts-open-sans fonts-cabinsketch fonts-dejavu-core lame
                         fonts-roboto-slab fonts-comic-neue python3) ;;

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/rendererchoice.hpp"
 
 namespace engine {
 
@@ -44,6 +45,12 @@ constexpr double kBackdropScreens = 2;
 // One given up within this many frames makes the wait for the next one longer, up to the most.
 constexpr int kBackdropLasting = 600;
 constexpr int kBackdropMostWait = 960;
+
+std::string hintValue(const char* name) {
+    const char* value = SDL_GetHint(name);
+    return value ? value : "";
+}
+
 }  // namespace
 
 int largestWindowScale(int usableWidth, int usableHeight) {
@@ -377,6 +384,14 @@ bool Core::open() {
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     } else {
+        const std::string renderDriver = hintValue(SDL_HINT_RENDER_DRIVER);
+        const std::string framebuffer = hintValue(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        // Asked before this process starts its own video, which the question must not share.
+        const std::string gl = renderDriver.empty() ? probeGlRenderer() : std::string();
+        const RendererPlan plan = chooseRenderer({renderDriver, framebuffer}, gl);
+        if (plan.software)
+            logLine("engine: OpenGL is rasterized in software here (" + gl +
+                    "); drawing with SDL's software renderer");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logLine(std::string("engine: cannot start the video system: ") + SDL_GetError());
             return false;
@@ -393,10 +408,14 @@ bool Core::open() {
         }
         const int w = config.outputWidth > 0 ? config.outputWidth : kContentWidth * scale;
         const int h = config.outputHeight > 0 ? config.outputHeight : kContentHeight * scale;
+        if (plan.framebufferOff) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window.reset(SDL_CreateWindow(config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay),
                                       SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay), w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-        if (window) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+        if (window)
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, plan.software ? SDL_RENDERER_SOFTWARE : 0));
+        // SDL settles how frames reach the window as the renderer is made: the setting is the user's again.
+        if (plan.framebufferOff) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
     if (!renderer) {
         logLine(std::string("engine: cannot open the renderer: ") + SDL_GetError());
