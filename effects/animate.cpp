@@ -14,7 +14,6 @@
 #include "engine/platform/platform.hpp"
 #include "level/animationcounter.hpp"
 #include "level/boardpiece.hpp"
-#include "level/level.hpp"
 #include "level/levelstate.hpp"
 
 namespace wf {
@@ -119,20 +118,20 @@ void animate::chain(const EffectPtr& fx, DisplayHandle target, std::vector<StepM
 
 // ---- Holds on the board
 
-std::uint64_t animate::levelGeneration() {
-    return game_.get<level>().generation();
+namespace {
+
+// True while the level that was running on `board` at `generation` still runs there.
+bool sameLevel(const BoardHolds& board, std::uint64_t generation) {
+    return board.generation() == generation;
 }
 
-bool animate::sameLevel(std::uint64_t generation) {
-    level* board = game_.find<level>();
-    return board && board->current(generation);
-}
+}  // namespace
 
-animate::HoldPtr animate::holdBoard() {
-    level& board = game_.get<level>();
+animate::HoldPtr animate::holdBoard(BoardHolds& board) {
     auto hold = std::make_shared<Hold>();
+    hold->board = &board;
     hold->generation = board.generation();
-    hold->hold = board.ext_hold();
+    hold->hold = board.hold();
     return hold;
 }
 
@@ -142,8 +141,7 @@ void animate::release(const HoldPtr& hold) {
     if (!*alive_) return;
     // A hold of a level that has ended since belongs to no board any more: the new level's counter starts
     // from 0 and must not lose one of its own holds to it.
-    level* board = game_.find<level>();
-    if (board && board->current(hold->generation)) board->ext_release(hold->hold);
+    if (sameLevel(*hold->board, hold->generation)) hold->board->release(hold->hold);
 }
 
 // ---- Title scene
@@ -331,7 +329,7 @@ void animate::showParticle(DisplayHandle object, const std::string& kind, std::o
 
 // ---- Exits
 
-void animate::eggout(DisplayHandle piece, DisplayHandle box, const BoardConfig& config) {
+void animate::eggout(BoardHolds& board, DisplayHandle piece, DisplayHandle box, const BoardConfig& config) {
     if (!piece) return;
     const PieceFields* pf = findpiecefields(*piece);
     const char kind = pf ? pf->wastypeid : kinds::none;
@@ -345,7 +343,7 @@ void animate::eggout(DisplayHandle piece, DisplayHandle box, const BoardConfig& 
 
     putstars(egg, "ray", 100);
     egg->toFront();
-    HoldPtr hold = holdBoard();
+    HoldPtr hold = holdBoard(board);
     game_.get<keysound>().eggup();
 
     std::vector<StepMaker> steps;
@@ -416,18 +414,18 @@ void animate::jellyout(engine::Handle<engine::Group> pulplayer, int cell) {
     chain(fx, jelly, std::move(steps), [this, fx](DisplayHandle) { finish(fx, true); });
 }
 
-void animate::movePest(engine::Handle<engine::Group> pest, std::optional<Point> target, ActionObject action,
-                       bool vanish) {
+void animate::movePest(BoardHolds& board, engine::Handle<engine::Group> pest, std::optional<Point> target,
+                       ActionObject action, bool vanish) {
     if (!pest) return;
-    const std::uint64_t generation = levelGeneration();
+    const std::uint64_t generation = board.generation();
     pest->toFront();
-    HoldPtr hold = holdBoard();
+    HoldPtr hold = holdBoard(board);
     EffectPtr fx = newEffect();
 
     // A step that finds its level gone stops there: the piece and the board belong to a level that ended.
-    auto onBoard = [this, generation](StepMaker make) -> StepMaker {
-        return [this, generation, make = std::move(make)](DisplayObject& self) {
-            if (!sameLevel(generation)) return std::optional<TransitionParams>();
+    auto onBoard = [&board, generation](StepMaker make) -> StepMaker {
+        return [&board, generation, make = std::move(make)](DisplayObject& self) {
+            if (!sameLevel(board, generation)) return std::optional<TransitionParams>();
             return make(self);
         };
     };
@@ -473,8 +471,8 @@ void animate::movePest(engine::Handle<engine::Group> pest, std::optional<Point> 
             return p;
         }));
     }
-    auto done = [this, fx, hold, generation, action](DisplayHandle self) {
-        if (!sameLevel(generation)) {
+    auto done = [this, &board, fx, hold, generation, action](DisplayHandle self) {
+        if (!sameLevel(board, generation)) {
             release(hold);
             return;
         }
@@ -587,7 +585,7 @@ void animate::catout(DisplayHandle cat) {
     step(fx, shadow, leap(tx + 30, ty - 50));
 }
 
-void animate::parrotout(engine::Handle<engine::Group> owlgroup, DisplayHandle piece,
+void animate::parrotout(BoardHolds& board, engine::Handle<engine::Group> owlgroup, DisplayHandle piece,
                         const BoardConfig& config, int left) {
     if (!owlgroup || !piece) return;
     engine::Group& group = *owlgroup;
@@ -603,7 +601,7 @@ void animate::parrotout(engine::Handle<engine::Group> owlgroup, DisplayHandle pi
     group.x = at.x;
     group.y = at.y;
     EffectPtr fx = newEffect();
-    const std::uint64_t generation = levelGeneration();
+    const std::uint64_t generation = board.generation();
 
     if (left <= 0) {
         group.xScale = group.yScale = 2;
@@ -615,10 +613,10 @@ void animate::parrotout(engine::Handle<engine::Group> owlgroup, DisplayHandle pi
                   p.y = -100;
                   return p;
               }},
-              [this, fx, generation](DisplayHandle self) {
+              [this, &board, fx, generation](DisplayHandle self) {
                   fx->steps.cancelAll();
                   // The group is the level's: a newer level has its own owl group.
-                  if (sameLevel(generation)) game_.get<gameconfig>().groupClean(self);
+                  if (sameLevel(board, generation)) game_.get<gameconfig>().groupClean(self);
               });
     } else {
         putstars(owlgroup, "ray", 150);
@@ -636,7 +634,8 @@ void animate::parrotout(engine::Handle<engine::Group> owlgroup, DisplayHandle pi
     game_.get<keysound>().parrotfly();
 }
 
-void animate::parrotin(engine::Handle<engine::Group> owlgroup, DisplayHandle piece, DisplayHandle target) {
+void animate::parrotin(BoardHolds& board, engine::Handle<engine::Group> owlgroup, DisplayHandle piece,
+                       DisplayHandle target) {
     if (!owlgroup) return;
     engine::Group& group = *owlgroup;
     Point at{group.x, group.y};
@@ -645,11 +644,11 @@ void animate::parrotin(engine::Handle<engine::Group> owlgroup, DisplayHandle pie
         at = group.parent() ? group.parent()->contentToLocal(content.x, content.y) : content;
     }
     owlgroup->toFront();
-    const std::uint64_t generation = levelGeneration();
+    const std::uint64_t generation = board.generation();
     EffectPtr fx = newEffect();
-    HoldPtr hold = holdBoard();
-    auto landing = [this, fx, generation, piece, target, hold](DisplayHandle self) {
-        if (!sameLevel(generation)) {
+    HoldPtr hold = holdBoard(board);
+    auto landing = [this, &board, fx, generation, piece, target, hold](DisplayHandle self) {
+        if (!sameLevel(board, generation)) {
             release(hold);
             return;
         }
@@ -691,13 +690,13 @@ void animate::monsterout(DisplayHandle piece, const BoardConfig&) {
     game_.get<keysound>().rose();
 }
 
-void animate::doDraculaOut(DisplayHandle piece) {
+void animate::doDraculaOut(BoardHolds& board, DisplayHandle piece) {
     game_.get<keysound>().draculaout();
     if (!piece) return;
     auto burst = topImage("movingimg/draculaout.png", 50, 50, screenPos(*piece));
     EffectPtr fx = newEffect();
     fx->images.push_back(burst);
-    HoldPtr hold = holdBoard();
+    HoldPtr hold = holdBoard(board);
     chain(
         fx, burst,
         {[](DisplayObject&) {
@@ -718,7 +717,7 @@ void animate::doDraculaOut(DisplayHandle piece) {
         [this, hold] { release(hold); });
 }
 
-void animate::bloomflower(DisplayHandle piece, const BoardConfig& config) {
+void animate::bloomflower(BoardHolds& board, DisplayHandle piece, const BoardConfig& config) {
     if (!piece) return;
     const PieceFields* pf = findpiecefields(*piece);
     const std::string kind = pf && pf->ctypeid ? std::string(1, pf->ctypeid) : std::string();
@@ -732,7 +731,7 @@ void animate::bloomflower(DisplayHandle piece, const BoardConfig& config) {
     open->alpha = 0;
     EffectPtr fx = newEffect();
     fx->images.push_back(bloom);
-    HoldPtr hold = holdBoard();
+    HoldPtr hold = holdBoard(board);
     putstars(piece, "star", 50, 1);
     // The bloom's opening sound: the pop that ends every eye ball in the current board.
     game_.get<keysound>().pop();

@@ -7,9 +7,12 @@
 // Every effect is fire-and-forget: it creates its own images on the top level of the display, above
 // everything shown at the moment of the call, at the screen position its object has then, runs its chain of
 // transitions and removes what it created when its last step ends. Four effects hold the board through the
-// level's animation counter while they run (`eggout`, `parrotin`, `movePest`, `doDraculaOut`); each gives its
-// hold back exactly once, when it ends or when it is cut short. A step that would touch the board (its
-// counter, a piece, the owl's group) first checks that the level it started in is still the running one.
+// level's animation counter while they run (`eggout`, `parrotin`, `movePest`, `doDraculaOut`, and the older
+// board scenes' `bloomflower`); each gives its hold back exactly once, when it ends or when it is cut short.
+// These effects, and the owl's `parrotout`, are handed the board scene that starts them (`BoardHolds`): they
+// hold that scene's counter, and a step that would touch the board (its counter, a piece, the owl's group)
+// first checks that the level it started in is still the one running on that scene. The scene must outlive
+// the effect's steps; board scenes are game modules, and no step runs once the library is gone.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 
 #include "app/lists.hpp"
 #include "app/objectfields.hpp"
+#include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/timer.hpp"
@@ -110,16 +114,17 @@ class animate {
 
     // ---- Exits of pieces and creatures
 
-    // A collected egg rises from `piece` (holding the board for its first 200 ms) and flies to `box`, where
+    // A collected egg rises from `piece` (holding `board` for its first 200 ms) and flies to `box`, where
     // it bursts and vanishes, 1600 ms in all. The egg image is independent of the piece, which the caller
     // removes at once.
-    void eggout(engine::DisplayHandle piece, engine::DisplayHandle box, const BoardConfig& config);
+    void eggout(BoardHolds& board, engine::DisplayHandle piece, engine::DisplayHandle box,
+                const BoardConfig& config);
     // A jelly blob leaps off the dark-pulp image of `cell` in the pulp layer and falls off the screen.
     void jellyout(engine::Handle<engine::Group> pulplayer, int cell);
     // The pest's own piece hops to `target` (a place in the piece's parent, the candy layer) in 1700 ms, or
-    // vanishes in 1500 ms, holding the board meanwhile; then `action` runs once. Cut short (its piece removed
+    // vanishes in 1500 ms, holding `board` meanwhile; then `action` runs once. Cut short (its piece removed
     // or its level ended) it gives its hold back and the action does not run.
-    void movePest(engine::Handle<engine::Group> pest, std::optional<engine::Point> target,
+    void movePest(BoardHolds& board, engine::Handle<engine::Group> pest, std::optional<engine::Point> target,
                   ActionObject action, bool vanish);
     // A bat with its last hit: hidden at once, a flyer and its shadow spiral up off the screen. Nothing when
     // the piece is already hidden.
@@ -127,21 +132,22 @@ class animate {
     // A cat that reached the bottom: the piece is cleaned at once and a jump image leaps out (900 ms).
     void catout(engine::DisplayHandle cat);
     // The owl leaves a removed owl piece: with `left` skips still to make it rises and hovers in `owlgroup`
-    // until `parrotin`; at 0 or less it flies away for good and the group is cleaned.
-    void parrotout(engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
+    // until `parrotin`; at 0 or less it flies away for good and the group is cleaned, while the level of
+    // `board` that it left still runs.
+    void parrotout(BoardHolds& board, engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
                    const BoardConfig& config, int left);
-    // The owl flies to `target` in 1500 ms, holding the board, and lands on `piece`: its owl face shows, the
+    // The owl flies to `target` in 1500 ms, holding `board`, and lands on `piece`: its owl face shows, the
     // group empties and stops animating.
-    void parrotin(engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
+    void parrotin(BoardHolds& board, engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
                   engine::DisplayHandle target);
     // An eye ball is removed: a pop burst in its kind's colour and the pop sound for a candy kind, then the
     // rose sound.
     void monsterout(engine::DisplayHandle piece, const BoardConfig& config);
-    // A spent Dracula bursts: a growing, fading image for 400 ms that holds the board.
-    void doDraculaOut(engine::DisplayHandle piece);
-    // The older board scenes' eye-ball removal: the eye blooms for 1000 ms at the piece, holding the board,
+    // A spent Dracula bursts: a growing, fading image for 400 ms that holds `board`.
+    void doDraculaOut(BoardHolds& board, engine::DisplayHandle piece);
+    // The older board scenes' eye-ball removal: the eye blooms for 1000 ms at the piece, holding `board`,
     // then pops.
-    void bloomflower(engine::DisplayHandle piece, const BoardConfig& config);
+    void bloomflower(BoardHolds& board, engine::DisplayHandle piece, const BoardConfig& config);
     // Jitters the object in place: ten steps of `stepMs` within the amplitude across and 9 points up or down,
     // then one step home, where it ends exactly.
     void shakeme(engine::DisplayHandle object, int amplitude, double stepMs, int ignored = 0);
@@ -195,8 +201,9 @@ class animate {
         std::vector<engine::DisplayHandle> images;
         bool done = false;
     };
-    // A hold on the board of the level that ran when it was taken.
+    // A hold on a board scene, of the level that ran on it when it was taken.
     struct Hold {
+        BoardHolds* board = nullptr;
         std::uint64_t generation = 0;
         AnimationHold hold;
         bool given = false;
@@ -229,11 +236,8 @@ class animate {
     void chain(const EffectPtr& fx, engine::DisplayHandle target, std::vector<StepMaker> steps,
                std::function<void(engine::DisplayHandle)> done, std::function<void()> cut = nullptr);
     void release(const HoldPtr& hold);
-    // A hold on the running level's board, given back at most once and only to the level it was taken in.
-    HoldPtr holdBoard();
-    // True while the level that was running at `generation` still runs.
-    bool sameLevel(std::uint64_t generation);
-    std::uint64_t levelGeneration();
+    // A hold on `board`, given back at most once and only to the level it was taken in.
+    HoldPtr holdBoard(BoardHolds& board);
     void sway(engine::DisplayHandle object, engine::DisplayHandle holder, double amplitude, double delayMs,
               bool vertical);
     void startSway(engine::DisplayHandle object, engine::DisplayHandle holder, double amplitude,

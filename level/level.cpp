@@ -248,7 +248,7 @@ bool level::presskey(const engine::KeyEvent& key) {
 void level::openoptions() {
     MenuHooks& hooks = game_.get<MenuHooks>();
     if (hooks.leveloptions) {
-        hooks.openLevelOptions(settingsbutton_);
+        hooks.openLevelOptions(*this);
         return;
     }
     // Until the options panel exists, the way out of a level leads back to the mode chooser.
@@ -402,8 +402,6 @@ engine::Json level::state() const {
     }
 
     engine::Json cells = engine::Json::array();
-    // A status without a board: the options panel opened over an older board scene marks this one, which
-    // has built no cells.
     for (int n = 1; n <= static_cast<int>(cells_.cells.size()); ++n) {
         const BoardCell& c = cells_[n];
         engine::Json cell = {{"index", c.index},

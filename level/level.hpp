@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/lists.hpp"
+#include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
@@ -91,6 +92,9 @@ class level {
     // after a move start or level start has reset the counter).
     AnimationHold ext_hold() { return addanimation(); }
     void ext_release(const AnimationHold& hold) { giveback(hold); }
+    // This scene's counter and generation as the animation library's effects hold and check them: the scene
+    // hands it to every effect it starts, so a revision's effects hold the revision.
+    BoardHolds& holds() { return holds_; }
     // The board geometry, for the animation library.
     BoardConfig& returnboardconfig() { return boardconfig_; }
     // The group of the settings button, handed to the options panel.
@@ -341,6 +345,18 @@ class level {
     const BoardVariant* variant_;
     const bool inuse_;
     std::vector<LevelRecord> table_;
+
+    class SceneHolds final : public BoardHolds {
+      public:
+        explicit SceneHolds(level& scene) : scene_(scene) {}
+        AnimationHold hold() override { return scene_.addanimation(); }
+        void release(const AnimationHold& hold) override { scene_.giveback(hold); }
+        std::uint64_t generation() const override { return scene_.generation(); }
+
+      private:
+        level& scene_;
+    };
+    SceneHolds holds_{*this};
 
     LevelStatus status_;
     AnimationCounter counter_{status_.animationcount};

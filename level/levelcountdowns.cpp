@@ -353,7 +353,7 @@ void level::hoppest(engine::Handle<engine::Group> piece) {
     animate& fx = game_.get<animate>();
     if (target != 0) {
         const int hits = p.ispest;
-        fx.movePest(piece, engine::Point{cellX(target), cellY(target)},
+        fx.movePest(holds_, piece, engine::Point{cellX(target), cellY(target)},
                     ActionObject([this, piece, target, hits] {
                         makepest(target, hits, currentlevel_.pest.seconds, true);
                         removecandy(piece, "x");
@@ -366,7 +366,7 @@ void level::hoppest(engine::Handle<engine::Group> piece) {
         makeblackhole(from);
         return;
     }
-    fx.movePest(piece, std::nullopt, ActionObject([this, piece, from] {
+    fx.movePest(holds_, piece, std::nullopt, ActionObject([this, piece, from] {
                     removecandy(piece, "x");
                     makeblackhole(from);
                     setswipeflags();

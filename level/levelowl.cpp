@@ -69,7 +69,7 @@ void level::landowl() {
         choice[static_cast<std::size_t>(game_.random().random(static_cast<int>(choice.size())) - 1)];
     markowl(cell);
     auto piece = pieceAt(cell);
-    game_.get<animate>().parrotin(parrotgroup_, piece, piece);
+    game_.get<animate>().parrotin(holds_, parrotgroup_, piece, piece);
 }
 
 }  // namespace wf

@@ -790,7 +790,7 @@ void level::removecandy(engine::Handle<engine::Group> given, const std::string& 
             tween(
                 piece, swirl, [this, piece, hold] { removestage(piece, hold, true); }, cut);
         } else if (p.wasspecial == "z") {
-            fx.doDraculaOut(piece);
+            fx.doDraculaOut(holds_, piece);
             removefinal(piece, hold);
         } else {
             double scale = 1.5, ms = 200;
@@ -940,7 +940,7 @@ void level::collectandclear(engine::Handle<engine::Group> piece, int cell) {
     if (p.isbear != '\0') {
         p.isbear = '\0';
         if (variant_->eyeballBlooms)
-            fx.bloomflower(piece, boardconfig_);
+            fx.bloomflower(holds_, piece, boardconfig_);
         else
             fx.monsterout(piece, boardconfig_);
         status_.scorebuffer += 50;
@@ -948,7 +948,7 @@ void level::collectandclear(engine::Handle<engine::Group> piece, int cell) {
     }
     if (p.isegg != '\0') {
         p.isegg = '\0';
-        fx.eggout(piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
+        fx.eggout(holds_, piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
         status_.scorebuffer += 100;
         updatecandybox();
     }
@@ -997,7 +997,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         if (p.isparrot != '\0') {
             p.isparrot = c.isparrot = '\0';
             --status_.parrotcount;
-            fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
+            fx.parrotout(holds_, parrotgroup_, piece, boardconfig_, status_.parrotcount);
             status_.scorebuffer += 100;
             updateowlbox();
         }
@@ -1065,7 +1065,7 @@ void level::replacenow(engine::Handle<engine::Group> piece, AnimationHold hold) 
     if (p.isparrot != '\0') {
         p.isparrot = cells_[cell].isparrot = '\0';
         --status_.parrotcount;
-        fx.parrotout(parrotgroup_, piece, boardconfig_, status_.parrotcount);
+        fx.parrotout(holds_, parrotgroup_, piece, boardconfig_, status_.parrotcount);
         updateowlbox();
     }
     if (p.iskey != '\0') {

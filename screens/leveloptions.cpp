@@ -96,6 +96,10 @@ leveloptions::~leveloptions() {
 }
 
 void leveloptions::free() {
+    // Its own wait clears the handle before it frees the panel; any other `free` drops a way out not yet
+    // taken.
+    leaveTimer_.cancel();
+    leaveTimer_ = {};
     transitions_.cancelAll();
     timers_.cancelAll();
     if (group_) {
@@ -114,10 +118,10 @@ void leveloptions::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
-void leveloptions::show(engine::Handle<engine::Group> settingsbutton) {
-    level& board = game_.get<level>();
+void leveloptions::show(level& board) {
+    board_ = &board;
     board.pausetime();
-    settings_ = std::move(settingsbutton);
+    settings_ = board.settingsbutton();
     board.getlevelstatus().status = "options";
     if (settings_) settings_->alpha = 0.5;
 
@@ -244,21 +248,20 @@ void leveloptions::onControl(engine::DisplayObject& control) {
         resume();
     } else if (f.id == "home") {
         sound.select();
-        leave(ActionObject([this] {
-            game_.get<level>().free();
+        leave(ActionObject([this, &board = *board_] {
+            board.free();
             game_.get<mainscreen>().show();
         }));
     } else if (f.id == "level") {
         sound.select();
-        leave(ActionObject([this] {
-            game_.get<level>().free();
+        leave(ActionObject([this, &board = *board_] {
+            board.free();
             game_.get<choosemain>().show();
         }));
     } else if (f.id == "restart") {
         sound.select();
         // Mode and number are read when the wait ends, as they stand then.
-        leave(ActionObject([this] {
-            level& board = game_.get<level>();
+        leave(ActionObject([&board = *board_] {
             const LevelStatus& status = board.getlevelstatus();
             const std::string mode = status.levelmode;
             const int number = status.levelid;
@@ -295,7 +298,7 @@ void leveloptions::resume() {
     up.onComplete = [this](engine::DisplayHandle) {
         free();
         if (settings_) settings_->alpha = 1;
-        level& board = game_.get<level>();
+        level& board = *board_;
         // A level that ended while the panel was open (a goal check still runs underneath) stays ended.
         if (board.getlevelstatus().status != "options") return;
         board.getlevelstatus().status = "playing";
@@ -311,7 +314,7 @@ void leveloptions::leave(ActionObject action) {
     up.y = kFlyUpY;
     up.time = kFlyUpMs;
     up.onComplete = [this, action = std::move(action)](engine::DisplayHandle) {
-        const std::vector<engine::Handle<engine::Group>> groups = game_.get<level>().getlevelgroups();
+        const std::vector<engine::Handle<engine::Group>> groups = board_->getlevelgroups();
         if (!groups.empty() && groups.front()) {
             if (engine::DisplayHandle dimming = groups.front()->child(1)) dimming->isVisible = false;
         }
@@ -331,9 +334,7 @@ void installMenus(Game& game) {
     MenuHooks& hooks = game.get<MenuHooks>();
     hooks.howto = [&game] { game.get<howto>().show(); };
     hooks.about = [&game] { game.get<about>().display(); };
-    hooks.leveloptions = [&game](engine::Handle<engine::Group> settingsbutton) {
-        game.get<leveloptions>().show(std::move(settingsbutton));
-    };
+    hooks.leveloptions = [&game](level& board) { game.get<leveloptions>().show(board); };
 }
 
 }  // namespace wf

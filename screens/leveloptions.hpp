@@ -16,6 +16,7 @@
 namespace wf {
 
 class Game;
+class level;
 
 class leveloptions {
   public:
@@ -24,12 +25,14 @@ class leveloptions {
     leveloptions(const leveloptions&) = delete;
     leveloptions& operator=(const leveloptions&) = delete;
 
-    // Pauses the level and opens the panel over it; `settingsbutton` is the board's settings-button group,
-    // dimmed to 0.5 while the panel is up. Unlike the other screens it does not start with `free`: the
+    // Pauses the level of `board` (the board scene that opens the panel, which must outlive it) and opens the
+    // panel over it; the board's settings-button group is dimmed to 0.5 while the panel is up. Resume,
+    // restart and the ways out act on that board. Unlike the other screens it does not start with `free`: the
     // transitions still running are left as they are and only the panel group is built anew.
-    void show(engine::Handle<engine::Group> settingsbutton);
-    // Takes the listener off the panel's buttons, cancels its transitions and timers, cleans its group and
-    // makes it anew. Leaves the level's status and timers as they are.
+    void show(level& board);
+    // Takes the listener off the panel's buttons, cancels its transitions and timers (a way out that has not
+    // led on yet among them), cleans its group and makes it anew. Leaves the level's status and timers as
+    // they are.
     void free();
 
     // For tests: the panel group.
@@ -51,13 +54,15 @@ class leveloptions {
     engine::DisplayHandle backdrop_;
     TransitionList transitions_;
     TimerList timers_;
+    // The board scene that opened the panel, and its settings button.
+    level* board_ = nullptr;
     engine::Handle<engine::Group> settings_;
     // Per switch: the image shown when its state is "on" and the one shown otherwise.
     std::array<std::array<engine::Handle<engine::Image>, 2>, kSwitches> switches_;
     // Once resume or a way out has begun, the panel refuses every further touch: a second flow would free
     // the board again or open a screen twice.
     bool closing_ = false;
-    // The wait before the next screen; held by the leave flow alone, so the panel's `free` leaves it be.
+    // The wait before the next screen.
     engine::TimerHandle leaveTimer_;
     engine::TouchListener listener_;
 };

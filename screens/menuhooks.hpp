@@ -12,6 +12,7 @@
 namespace wf {
 
 class Game;
+class level;
 
 class MenuHooks {
   public:
@@ -31,8 +32,8 @@ class MenuHooks {
     // `show` of `howto` and `display` of `about`.
     std::function<void()> howto;
     std::function<void()> about;
-    // `show` of `leveloptions` with the board's settings-button group.
-    std::function<void(engine::Handle<engine::Group> settingsbutton)> leveloptions;
+    // `show` of `leveloptions` for the board scene that opens it.
+    std::function<void(level& board)> leveloptions;
 
     // The calls the screens make: each does nothing while its hook is empty.
     void callInitiate() const {
@@ -53,8 +54,8 @@ class MenuHooks {
     void openAbout() const {
         if (about) about();
     }
-    void openLevelOptions(engine::Handle<engine::Group> settingsbutton) const {
-        if (leveloptions) leveloptions(std::move(settingsbutton));
+    void openLevelOptions(level& board) const {
+        if (leveloptions) leveloptions(board);
     }
 };
 

@@ -79,6 +79,12 @@ class Driver {
 
     // Sends one command and returns its answer; an answer that is not JSON, or not ok, fails the test.
     Json send(const std::string& command) {
+        Json answer = ask(command);
+        EXPECT_EQ(answer.value("ok", false), true) << command << " -> " << answer.dump();
+        return answer;
+    }
+    // The same for a command that may be refused: only an answer that is not JSON fails the test.
+    Json ask(const std::string& command) {
         std::fputs((command + "\n").c_str(), to_);
         std::fflush(to_);
         char* line = nullptr;
@@ -88,7 +94,6 @@ class Driver {
         std::free(line);
         Json answer = Json::parse(text, nullptr, false);
         EXPECT_FALSE(answer.is_discarded()) << command << " -> " << text;
-        EXPECT_EQ(answer.value("ok", false), true) << command << " -> " << text;
         return answer;
     }
     Json state() { return send("state"); }

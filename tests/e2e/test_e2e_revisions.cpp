@@ -1,6 +1,7 @@
 // The older board scenes through the real binary: the automation command `revision` starts `level - Copy`
 // on a level of its own superseded table, which reports under its own name in `state`; its swap that makes
-// no run stays where it went and costs no move, and its clock runs out into its own game-over panel.
+// no run stays where it went and costs no move, and its clock runs out into its own game-over panel. The
+// command takes the main screen down first, and a call it refuses leaves the running revision as it was.
 #include <string>
 #include <vector>
 
@@ -101,6 +102,66 @@ TEST(RevisionThroughTheBinary, LevelCopyPlaysLevelTwoOfItsTableToItsGameOver) {
     EXPECT_EQ(now["level - Copy"]["status"], "gameover");
     EXPECT_TRUE(game.shows("YOU RAN OUT OF TIME."));
     EXPECT_TRUE(game.shows("EXPIRED"));
+    EXPECT_EQ(game.quit(), 0);
+}
+
+TEST(RevisionThroughTheBinary, TheCommandTakesTheMainScreenDownAndARefusalChangesNothing) {
+    TempDir documents;
+    Driver game(documents.path());
+    // The start-up would still open the main screen over it.
+    EXPECT_EQ(game.ask("revision copy2 3 2")["error"], "the game is still starting");
+    game.send("advance 6100");
+    ASSERT_EQ(game.state()["screens"], Json::array({"mainscreen"}));
+    EXPECT_EQ(game.send("revision copy2 3 2"), Json({{"ok", true}}));
+    game.send("advance 600");
+    game.send("touch 160 447");  // play
+    game.send("advance 1600");
+    EXPECT_EQ(game.state()["screens"], Json::array({"level - Copy (2)"}));
+    // Where the main screen's "Like us!" link was: nothing of it is left to answer.
+    game.send("touch 290 30");
+    game.send("advance 500");
+    Json now = game.state();
+    EXPECT_TRUE(now["alert"].is_null());
+    EXPECT_EQ(now["level - Copy (2)"]["status"], "playing");
+
+    struct Refusal {
+        const char* command;
+        const char* error;
+    };
+    const Refusal refusals[] = {
+        {"revision copy2 3 99", "no level 99 in the table"},
+        {"revision copy2 3 13 copy", "no level 13 in the table"},
+        {"revision copy2 1 2 copy2",
+         "level 2 in mode \"1\": HUD values in sight (cell 11 over the Score Cap box)"},
+        {"revision copy2 3 2 newest", "usage: revision copy2|copy MODE LEVEL [copy2|copy|orig]"},
+    };
+    const Json before = game.state()["level - Copy (2)"];
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.command);
+        const Json answer = game.ask(r.command);
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_EQ(answer["error"], r.error);
+        now = game.state();
+        EXPECT_EQ(now["level - Copy (2)"], before);
+        EXPECT_EQ(now["screens"], Json::array({"level - Copy (2)"}));
+    }
+
+    // A revision on a table of its own, then a refused call on the game's table: the restart from its
+    // options panel still starts the level of its own table (180 s and 35 moves, not the game's 300 and 55).
+    EXPECT_EQ(game.send("revision copy2 3 2 copy"), Json({{"ok", true}}));
+    EXPECT_EQ(game.ask("revision copy2 3 61")["error"], "no level 61 in the table");
+    game.send("advance 600");
+    game.send("touch 160 447");
+    game.send("advance 1600");
+    game.send("key back");
+    game.send("advance 1000");
+    ASSERT_EQ(game.state()["level - Copy (2)"]["status"], "options");
+    game.send("touch 66 260");  // the panel's restart button
+    game.send("advance 900");
+    now = game.state()["level - Copy (2)"];
+    EXPECT_EQ(now["status"], "playing");
+    EXPECT_EQ(now["expires"], 180);
+    EXPECT_EQ(now["movesleft"], 35);
     EXPECT_EQ(game.quit(), 0);
 }
 

@@ -105,13 +105,19 @@ TEST_F(AnimateTest, EachEffectRemovesTheImagesItMadeAtItsEnd) {
         {"putstars mode 1", [](AnimateTest& t) { t.anim().putstars(t.piece(50, 50), "smoke", 40, 1); }, 1100},
         {"putstars mode 2", [](AnimateTest& t) { t.anim().putstars(t.piece(50, 50), "feathers", 25, 2); },
          2500},
-        {"eggout", [](AnimateTest& t) { t.anim().eggout(t.piece(100, 300), t.layer->newGroup(), t.config); },
+        {"eggout",
+         [](AnimateTest& t) {
+             t.anim().eggout(t.board().holds(), t.piece(100, 300), t.layer->newGroup(), t.config);
+         },
          2300},
         {"jellyout", [](AnimateTest& t) { t.anim().jellyout(t.pulpLayer(3), 2); }, 800},
         {"catout", [](AnimateTest& t) { t.anim().catout(t.piece(100, 300, '*')); }, 900},
         {"animateworm", [](AnimateTest& t) { t.anim().animateworm(t.piece(100, 300, '~'), t.config); }, 2500},
-        {"doDraculaOut", [](AnimateTest& t) { t.anim().doDraculaOut(t.piece(100, 300, 'z')); }, 400},
-        {"bloomflower", [](AnimateTest& t) { t.anim().bloomflower(t.piece(100, 300, 'b'), t.config); }, 1100},
+        {"doDraculaOut",
+         [](AnimateTest& t) { t.anim().doDraculaOut(t.board().holds(), t.piece(100, 300, 'z')); }, 400},
+        {"bloomflower",
+         [](AnimateTest& t) { t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), t.config); },
+         1100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,22 +209,32 @@ struct HoldCase {
 };
 
 const HoldCase kHolds[] = {
-    {"eggout", [](AnimateTest& t) { t.anim().eggout(t.piece(100, 300), t.layer->newGroup(), t.config); },
+    {"eggout",
+     [](AnimateTest& t) {
+         t.anim().eggout(t.board().holds(), t.piece(100, 300), t.layer->newGroup(), t.config);
+     },
      200},
     {"parrotin",
      [](AnimateTest& t) {
          auto target = t.piece(150, 150);
-         t.anim().parrotin(t.owlInTheAir(), target, target);
+         t.anim().parrotin(t.board().holds(), t.owlInTheAir(), target, target);
      },
      1500},
     {"movePest hop",
      [](AnimateTest& t) {
-         t.anim().movePest(t.piece(100, 100), engine::Point{135, 100}, ActionObject{}, false);
+         t.anim().movePest(t.board().holds(), t.piece(100, 100), engine::Point{135, 100}, ActionObject{},
+                           false);
      },
      1700},
     {"movePest vanish",
-     [](AnimateTest& t) { t.anim().movePest(t.piece(100, 100), std::nullopt, ActionObject{}, true); }, 1500},
-    {"doDraculaOut", [](AnimateTest& t) { t.anim().doDraculaOut(t.piece(100, 300, 'z')); }, 400},
+     [](AnimateTest& t) {
+         t.anim().movePest(t.board().holds(), t.piece(100, 100), std::nullopt, ActionObject{}, true);
+     },
+     1500},
+    {"doDraculaOut", [](AnimateTest& t) { t.anim().doDraculaOut(t.board().holds(), t.piece(100, 300, 'z')); },
+     400},
+    {"bloomflower",
+     [](AnimateTest& t) { t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), t.config); }, 1000},
 };
 
 TEST_F(AnimateTest, HoldingEffectsHoldTheBoardForTheirTimeAndGiveBackOnce) {
@@ -267,14 +283,15 @@ TEST_F(AnimateTest, HoldIsGivenBackWhenTheMovingObjectIsRemovedMidway) {
         {"movePest",
          [](AnimateTest& t, bool& ran) {
              auto pest = t.piece(100, 100);
-             t.anim().movePest(pest, engine::Point{135, 100}, ActionObject([&ran] { ran = true; }), false);
+             t.anim().movePest(t.board().holds(), pest, engine::Point{135, 100},
+                               ActionObject([&ran] { ran = true; }), false);
              return DisplayHandle(pest);
          }},
         {"parrotin",
          [](AnimateTest& t, bool&) {
              auto owl = t.owlInTheAir();
              auto target = t.piece(150, 150);
-             t.anim().parrotin(owl, target, target);
+             t.anim().parrotin(t.board().holds(), owl, target, target);
              return DisplayHandle(owl);
          }},
     };
@@ -306,7 +323,7 @@ TEST_F(AnimateTest, PestHopsOrVanishesThenRunsTheBoardsActionOnceUnheld) {
         auto pest = piece(100, 100);
         int runs = 0;
         bool heldDuringAction = true;
-        anim().movePest(pest, engine::Point{135, 60}, ActionObject([&] {
+        anim().movePest(board().holds(), pest, engine::Point{135, 60}, ActionObject([&] {
                             ++runs;
                             heldDuringAction = !board().isidle();
                         }),
@@ -331,7 +348,7 @@ TEST_F(AnimateTest, EggReleasesTheBoardAsItsFlightToTheBoxBegins) {
     auto box = engine().stage().newGroup();
     box->x = 200;
     box->y = 30;
-    anim().eggout(piece(100, 300, 'd'), box, config);
+    anim().eggout(board().holds(), piece(100, 300, 'd'), box, config);
     const auto egg = engine().stage().child(engine().stage().numChildren()).as<engine::Image>();
     ASSERT_TRUE(egg);
     EXPECT_EQ(egg->path(), "movingimg/eggd.png");
@@ -375,7 +392,7 @@ TEST_F(AnimateTest, OwlHoversWithSkipsLeftAndFliesOffWithTheGroupOnTheLast) {
     for (const Case c : {Case{2, true}, Case{0, false}}) {
         SCOPED_TRACE(c.left);
         auto owl = engine().stage().newGroup();
-        anim().parrotout(owl, piece(100, 300), config, c.left);
+        anim().parrotout(board().holds(), owl, piece(100, 300), config, c.left);
         ASSERT_EQ(owl->numChildren(), 2) << "shadow and flapping owl";
         EXPECT_DOUBLE_EQ(owl->x, 110);
         advance(600);
@@ -402,7 +419,7 @@ TEST_F(AnimateTest, OwlLandsOnThePieceStopsItsFlightSoundAndEmptiesItsGroup) {
     // Whatever the piece carries above the face stays as it was.
     auto above = target->newImage("movingimg/net2.png", 32, 32);
     above->isVisible = false;
-    anim().parrotin(owl, target, target);
+    anim().parrotin(board().holds(), owl, target, target);
     advance(1400);
     EXPECT_FALSE(face->isVisible);
     advance(150);

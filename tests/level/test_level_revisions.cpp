@@ -1,7 +1,9 @@
 // The two older revisions of the board scene, `level - Copy (2)` and `level - Copy`, beside the board scene
 // in use: where they differ (one table, each row observed in all three scenes), that making them changes
-// nothing of the board scene's, and each played headless on a level of its own superseded table to its
-// completion panel and to its game-over panel. Virtual time only.
+// nothing of the board scene's, that the options panel a revision opens and the effects of its turns hold
+// the revision and never the board scene, that the `revision` command frees whatever is up, and each played
+// headless on a level of its own superseded table to its completion panel and to its game-over panel.
+// Virtual time only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animate.hpp"
 #include "legacy/oldlevels.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
@@ -20,7 +23,13 @@
 #include "level/hud.hpp"
 #include "level/revisions.hpp"
 #include "level/swipe.hpp"
+#include "screens/about.hpp"
+#include "screens/choosemain.hpp"
+#include "screens/exitdialog.hpp"
+#include "screens/levelchoose.hpp"
 #include "screens/leveloptions.hpp"
+#include "screens/mainscreen.hpp"
+#include "screens/shown.hpp"
 #include "tests/audio/fakeport.hpp"
 #include "tests/level/scenefixture.hpp"
 
@@ -60,6 +69,11 @@ std::string joined(const std::vector<std::string>& parts) {
 class RevisionTest : public LevelSceneTest {
   public:
     using LevelSceneTest::advance;
+    using LevelSceneTest::board;
+    using LevelSceneTest::engine;
+    using LevelSceneTest::game_;
+    using LevelSceneTest::key;
+    using LevelSceneTest::tapAt;
     void runFrame() { engine().runFrame(); }
     level& scene(Scene which) {
         switch (which) {
@@ -217,22 +231,164 @@ TEST_F(RevisionTest, MakingBothRevisionsLeavesTheBoardSceneAndItsHooksAsTheyWere
     }
 }
 
-TEST_F(RevisionTest, TheOptionsPanelARevisionOpensActsOnTheBoardSceneAndLeavesTheRevisionPlaying) {
-    installMenus(*game_);
-    level& s = scene(kCopy);
-    s.settable(currentForm(TableRevision::copy));
-    startAndPlay(s, "3", 2);
-    const int expires = s.currentlevel().expires;
-    key("back");
-    advance(2000);
-    // The panel paused and marked the board scene, which runs no level; the revision's clock ran on.
-    EXPECT_EQ(board().getlevelstatus().status, "options");
-    EXPECT_EQ(s.getlevelstatus().status, "playing");
-    EXPECT_LT(s.currentlevel().expires, expires);
-    const engine::Json state = platform_->state();
-    EXPECT_EQ(state["level"]["status"], "options");
-    EXPECT_EQ(state["level"]["cells"], engine::Json::array());
-    EXPECT_EQ(state["level - Copy"]["status"], "playing");
+TEST_F(RevisionTest, TheOptionsPanelARevisionOpensHoldsTheRevisionAndLeavesTheBoardSceneAlone) {
+    for (const Scene which : {kCopy2, kCopy}) {
+        SCOPED_TRACE(which);
+        TearDown();
+        SetUp();
+        installMenus(*game_);
+        level& s = scene(which);
+        s.settable(currentForm(TableRevision::copy));
+        startAndPlay(s, "3", 2);
+        ASSERT_TRUE(s.getlevelstatus().hastimer);
+        key("back");
+        const int expires = s.currentlevel().expires;
+        advance(3000);
+        // The revision is marked and its clock stands still; the board scene, which runs no level, is
+        // neither marked nor given a status without cells.
+        EXPECT_EQ(s.getlevelstatus().status, "options");
+        EXPECT_EQ(s.currentlevel().expires, expires);
+        EXPECT_DOUBLE_EQ(s.settingsbutton()->alpha, 0.5);
+        EXPECT_EQ(board().getlevelstatus().status, "");
+        EXPECT_TRUE(platform_->state()["level"].is_null());
+    }
+}
+
+// Where an effect of a revision's turn shows on the display: a frame of it is running.
+struct EffectCase {
+    const char* what;
+    // Lays the level (its record) and the board so that swiping the bottom run sets the effect off.
+    std::function<void(RevisionTest&, level&)> prepare;
+    // True for a frame in which the effect is under way.
+    std::function<bool(RevisionTest&, level&)> running;
+};
+
+// The eye ball's bloom: a group on the top level with the open bloom image of its kind.
+bool blooming(engine::Group& stage) {
+    for (const auto& child : stage.children()) {
+        auto* group = dynamic_cast<engine::Group*>(child.get());
+        if (!group || group->numChildren() != 2) continue;
+        auto open = group->child(2).as<engine::Image>();
+        if (open && open->path().size() > 6 &&
+            open->path().compare(open->path().size() - 6, 6, "bb.png") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The owl's landing flight: its group animates from the moment it sets off for a candy until it lands.
+bool owlflying(level& s) {
+    for (const auto& group : s.getlevelgroups())
+        if (const OwlGroupFields* owl = group ? group->findData<OwlGroupFields>() : nullptr;
+            owl && owl->animating)
+            return true;
+    return false;
+}
+
+TEST_F(RevisionTest, ARevisionsEffectsHoldTheRevisionAndNeverTheBoardScene) {
+    const EffectCase cases[] = {
+        {"the eye ball's bloom",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.bear = {12};  // column 2, row 1: the run's middle
+             t.prepareBottomRun(s, r);
+             // The eye ball's candy keeps its kind; the run is made of that kind around it.
+             const char kind = s.cells()[12].ctypeid;
+             for (int column : {1, 4})
+                 s.setcandy(s.cells().grid.cellAt(column, 1), kind);
+         },
+         [](RevisionTest& t, level&) { return blooming(t.engine().stage()); }},
+        {"the owl's landing",
+         [](RevisionTest& t, level& s) {
+             LevelRecord r = plainLevel(-1, -1, 100000);
+             r.parrot = {.start = 12, .skips = 2};
+             t.prepareBottomRun(s, r);
+         },
+         [](RevisionTest&, level& s) { return owlflying(s); }},
+    };
+    for (const Scene which : {kCopy2, kCopy}) {
+        for (const EffectCase& c : cases) {
+            SCOPED_TRACE(std::string(which == kCopy2 ? "copy2: " : "copy: ") + c.what);
+            TearDown();
+            SetUp();
+            board();  // made first, as in the game: "the" board scene is there to be found
+            level& s = scene(which);
+            c.prepare(*this, s);
+            swipeBottomRun(s);
+            int frames = 0, unheld = 0, boardheld = 0;
+            for (int frame = 0; frame < 600; ++frame) {
+                runFrame();
+                boardheld += board().getlevelstatus().animationcount != 0;
+                if (!c.running(*this, s)) continue;
+                ++frames;
+                unheld += s.getlevelstatus().animationcount == 0;
+            }
+            EXPECT_GT(frames, 30) << "the effect ran";
+            EXPECT_EQ(unheld, 0) << "frames of the effect in which the revision was not held";
+            EXPECT_EQ(boardheld, 0) << "frames in which the board scene was held";
+            EXPECT_TRUE(settle(s));
+            EXPECT_EQ(board().getlevelstatus().animationcount, 0);
+        }
+    }
+}
+
+// What is up when the command comes.
+struct UpCase {
+    const char* what;
+    std::function<void(RevisionTest&)> open;
+    double settleMs = 1200;  // the time it is given before the command
+};
+
+TEST_F(RevisionTest, TheRevisionCommandFreesWhateverIsUpAsTheLevelChooserDoes) {
+    const UpCase cases[] = {
+        {"the main screen", [](RevisionTest& t) { t.game_->get<mainscreen>().show(); }},
+        {"the about panel over the main screen",
+         [](RevisionTest& t) {
+             t.game_->get<mainscreen>().show();
+             t.game_->get<about>().display();
+         }},
+        {"the exit dialog over the main screen",
+         [](RevisionTest& t) {
+             t.game_->get<mainscreen>().show();
+             t.game_->get<exitdialog>().show();
+         }},
+        {"the mode chooser", [](RevisionTest& t) { t.game_->get<choosemain>().show(); }},
+        {"the level chooser", [](RevisionTest& t) { t.game_->get<levelchoose>().show("3", 1, ""); }},
+        {"the board scene's level", [](RevisionTest& t) { t.startAndPlay(t.board(), "3", 1); }},
+        {"the other revision's level", [](RevisionTest& t) { t.startAndPlay(t.scene(kCopy), "3", 1); }},
+        {"the options panel on its way home",
+         [](RevisionTest& t) {
+             t.startAndPlay(t.board(), "3", 1);
+             t.key("back");
+             t.advance(1000);
+             for (const auto& child : t.game_->get<leveloptions>().group()->children())
+                 if (const ObjectFields* f = findFields(*child); f && f->id == "home") {
+                     const engine::Point p = child->localToContent();
+                     t.tapAt(p.x, p.y);
+                 }
+         },
+         400},  // flown up: the board slides away, and the main screen is due in 500 ms
+    };
+    for (const UpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        installMenus(*game_);
+        c.open(*this);
+        advance(c.settleMs);
+        ASSERT_FALSE(game_->get<ShownScreens>().names().empty());
+        const engine::Json answer = startrevision(*game_, {"copy2", "3", "2"});
+        EXPECT_EQ(answer, engine::Json({{"ok", true}}));
+        const std::vector<std::string> alone{"level - Copy (2)"};
+        EXPECT_EQ(game_->get<ShownScreens>().names(), alone);
+        EXPECT_FALSE(game_->get<gameconfig>().getAppConfig().modaled);
+        EXPECT_EQ(board().getlevelstatus().status, "");
+        EXPECT_EQ(scene(kCopy).getlevelstatus().status, "");
+        // No way out that was on its way opens a screen over the revision.
+        advance(3000);
+        EXPECT_EQ(game_->get<ShownScreens>().names(), alone);
+        EXPECT_EQ(scene(kCopy2).getlevelstatus().status, "playing");
+    }
 }
 
 // What one row observes in a scene: a short text the three scenes' expectations are written against.

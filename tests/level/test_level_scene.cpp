@@ -59,8 +59,8 @@ TEST_F(LevelSceneTest, FreeTwiceInARowLeavesTheSameEmptyState) {
 
 TEST_F(LevelSceneTest, BackKeyAndSettingsButtonOnTheObjectivePanelOpenTheOptions) {
     int opened = 0;
-    game_->get<MenuHooks>().leveloptions = [&](engine::Handle<engine::Group> settings) {
-        EXPECT_EQ(settings, board().settingsbutton());
+    game_->get<MenuHooks>().leveloptions = [&](level& opener) {
+        EXPECT_EQ(&opener, &board());
         ++opened;
         board().pausetime();
         board().getlevelstatus().status = "options";

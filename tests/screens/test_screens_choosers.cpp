@@ -347,8 +347,8 @@ TEST_F(ChoosersTest, BackKeyOnEachScreen) {
 
 TEST_F(ChoosersTest, BackKeyInALevelOpensTheOptionsPanelOnlyWhilePlaying) {
     int opened = 0;
-    game().get<MenuHooks>().leveloptions = [&](engine::Handle<engine::Group> settings) {
-        EXPECT_EQ(settings, game().get<level>().settingsbutton());
+    game().get<MenuHooks>().leveloptions = [&](level& opener) {
+        EXPECT_EQ(&opener, &game().get<level>());
         ++opened;
         game().get<level>().getlevelstatus().status = "options";
     };

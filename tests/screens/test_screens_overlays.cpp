@@ -8,6 +8,7 @@
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
 #include "level/level.hpp"
+#include "level/revisions.hpp"
 #include "screens/about.hpp"
 #include "screens/howto.hpp"
 #include "screens/leveloptions.hpp"
@@ -216,7 +217,7 @@ TEST_F(OverlaysTest, EachSwitchOpensOnItsStateAndFlipsItsImageAndStoredSetting) 
             restart();
             app().*c.state = initial;
             board().jumpstart("3", 1);
-            options().show(board().settingsbutton());
+            options().show(board());
             auto shows = [&](const char* path) {
                 return dynamic_cast<engine::Image&>(control(c.id)).path() == path;
             };
@@ -285,6 +286,63 @@ TEST_F(OverlaysTest, WaysOutFlyThePanelUpSlideTheBoardAwayThenLeadOn) {
         } else {
             EXPECT_EQ(status().status, "");
         }
+    }
+}
+
+// The panel that an older board scene opens: `revision copy2 3 2`, the revision played on the game's table.
+struct RevisionWayCase {
+    const char* id;
+    std::vector<std::string> screens;  // shown once the way has been taken
+    const char* status;                // the revision's status then
+};
+const RevisionWayCase kRevisionWays[] = {
+    {"resume", {"level - Copy (2)"}, "playing"},
+    {"home", {"mainscreen"}, ""},
+    {"level", {"choosemain"}, ""},
+    {"restart", {"level - Copy (2)"}, "playing"},
+};
+
+TEST_F(OverlaysTest, ThePanelOfARevisionActsOnTheRevisionAndNeverOnTheBoardScene) {
+    for (const RevisionWayCase& c : kRevisionWays) {
+        SCOPED_TRACE(c.id);
+        restart();
+        level& revision = game().get<levelCopy2Scene>();
+        ASSERT_TRUE(revision.jumpstart("3", 2));
+        advance(1000);
+        tap(control("objective_close"));
+        advance(4000);
+        ASSERT_TRUE(revision.getlevelstatus().hastimer);
+        key("back");
+        advance(1000);
+        ASSERT_EQ(revision.getlevelstatus().status, "options");
+        const int paused = revision.currentlevel().expires;
+        tap(control(c.id));
+        advance(900);
+        EXPECT_EQ(shown(), c.screens);
+        const LevelStatus& now = revision.getlevelstatus();
+        EXPECT_EQ(now.status, c.status);
+        if (c.id == std::string("resume")) {
+            EXPECT_DOUBLE_EQ(revision.settingsbutton()->alpha, 1);
+            advance(3000);
+            EXPECT_LT(revision.currentlevel().expires, paused) << "its clock runs again";
+        } else if (c.id == std::string("restart")) {
+            EXPECT_EQ(now.levelmode, "3");
+            EXPECT_EQ(now.levelid, 2);
+            EXPECT_FALSE(revision.cells().cells.empty());
+            EXPECT_EQ(controls("objective_close").size(), 1u);
+            EXPECT_GT(revision.currentlevel().expires, paused) << "a fresh clock";
+        } else {
+            // Nothing of the revision stays over the next screen, and its clock is gone with it.
+            EXPECT_TRUE(state()["level - Copy (2)"].is_null());
+            for (const auto& group : revision.getlevelgroups())
+                EXPECT_EQ(group->numChildren(), 0);
+            advance(300000);
+            EXPECT_EQ(revision.getlevelstatus().status, "");
+            EXPECT_EQ(shown(), c.screens);
+        }
+        // The board scene runs no level and was never marked by the panel.
+        EXPECT_EQ(board().getlevelstatus().status, "");
+        EXPECT_TRUE(state()["level"].is_null());
     }
 }
 
