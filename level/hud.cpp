@@ -7,7 +7,7 @@ namespace wf {
 namespace {
 
 // The top slot's y is reached by one step from here, and a column is full once y passes the third slot.
-constexpr double kFirstY = 5;
+constexpr double kFirstY = 4;
 constexpr double kSlotStep = 25;
 constexpr double kLastSlotY = kHudLowRowY;
 constexpr double kColumnStep = 80;

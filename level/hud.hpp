@@ -41,13 +41,14 @@ struct HudSlot {
     double x = 0, y = 0;
 };
 
-// The boxes in the order they are placed, each in its slot: three to a column at y 30, 55 and 80, columns 80
+// The boxes in the order they are placed, each in its slot: three to a column at y 29, 54 and 79, columns 80
 // apart from `xscore` (a 13th and 14th box go beyond the content's right edge).
 std::vector<HudSlot> planhud(const HudCounts& counts, const BoardVariant& variant, double xscore = 40,
-                             double yscore = 30);
+                             double yscore = 29);
 
-// The third row of slots: a value there is drawn down into the board's top row.
-inline constexpr double kHudLowRowY = 80;
+// The third row of slots. Its boxes end a point above the board's top row of tiles; a value there is still
+// drawn down into the pieces of that row.
+inline constexpr double kHudLowRowY = 79;
 
 // True when that many boxes (the Score box counted) leave room only for the wide settings button.
 bool widesettings(int boxes, const BoardVariant& variant);

@@ -158,7 +158,7 @@ std::optional<std::string> candyFault(const LevelRecord& r, const std::vector<st
 }
 
 // Where the level start puts the board: column c of the top row is centred at x 153 + 35 (c - 5) and 32
-// points wide, its pieces reaching up to y 87. A value in the HUD's third row reaches down to y 94 and is
+// points wide, its pieces reaching up to y 92. A value in the HUD's third row reaches down to y 93 and is
 // never wider than 40 points, centred on its box. The board is drawn above the HUD, so a live cell there
 // hides the value; such a cell has to be a hole.
 constexpr double kMiddleColumnX = 153, kColumnPitch = 35, kPieceHalfWidth = 16, kValueHalfWidth = 16;

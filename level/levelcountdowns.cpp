@@ -18,21 +18,23 @@ namespace wf {
 
 namespace {
 
-// The pest's fill takes the colour of the candy it sits on.
+// The pest's fill takes the colour of the candy it sits on, as our candy art paints that kind: the pumpkin,
+// the grape drop, the slime bean, the marshmallow ghost, the heart and the candy corn.
 engine::Color fillcolour(char kind) {
     switch (kind) {
         case 'a':
-            return {0.95f, 0.61f, 0.37f, 1};
+            return {1.0f, 0.478f, 0.102f, 1};
         case 'b':
-            return {0.58f, 0.73f, 0.16f, 1};
+            return {0.541f, 0.247f, 0.82f, 1};
         case 'c':
-            return {0.75f, 0.01f, 0.01f, 1};
+            return {0.498f, 0.863f, 0.227f, 1};
         case 'd':
-            return {0.09f, 0.6f, 0.84f, 1};
+            return {0.957f, 0.945f, 0.918f, 1};
         case 'e':
-            return {0.94f, 0.77f, 0, 1};
+            return {0.784f, 0.063f, 0.18f, 1};
+        case 'f':
         default:
-            return {0.38f, 0, 0.61f, 1};
+            return {1.0f, 0.824f, 0.247f, 1};
     }
 }
 

@@ -429,13 +429,18 @@ void level::showcompletion() {
     backdrop->alpha = 0.7;
     panel.newImage("skins/optionsback.png", 300, 450);
     const CompletionLook& look = variant_->completion;
-    panel.newText({.text = status_.levelmodelabel + std::string(look.titleJoin) +
-                           std::to_string(status_.levelid) + " completed",
-                   .y = -180,
-                   .face = face,
-                   .size = look.title.size,
-                   .align = engine::TextAlign::Center,
-                   .color = look.title.color});
+    auto title = panel.newText({.text = status_.levelmodelabel + std::string(look.titleJoin) +
+                                        std::to_string(status_.levelid) + " completed",
+                                .y = -180,
+                                .face = face,
+                                .size = look.title.size,
+                                .align = engine::TextAlign::Center,
+                                .color = look.title.color});
+    // The title stands between the panel's two upper cobwebs, which reach 65.5 points in from each side of
+    // the 300-point panel: a longer mode name or level number takes a smaller size rather than run over them.
+    constexpr double kTitleRoom = 168;
+    for (double size = look.title.size; title->width() > kTitleRoom && size > 8;)
+        title->setFont(face, --size);
     scoreline_ = panel.newText({.text = config_.comma_value(status_.score),
                                 .y = -155,
                                 .face = face,
@@ -451,8 +456,9 @@ void level::showcompletion() {
             " left " + std::to_string(currentlevel_.movesleft) +
             "\nTIME : " + config_.FormatTime(status_.elapsed) + " left " +
             config_.FormatTime(currentlevel_.expires) + "\n" + rule;
+        // Its last rule ends clear of the completion buttons, whose tops stand at y 170.5.
         panel.newText({.text = stats,
-                       .y = 125,
+                       .y = 105,
                        .face = all.empty() ? std::string() : all[0],
                        .size = 15,
                        .align = engine::TextAlign::Center,

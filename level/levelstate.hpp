@@ -91,9 +91,11 @@ struct BoardConfig {
     double cwidth = 32, cheight = 32;   // piece image size: tile size - 2
     double width = 34, height = 34;     // tile size
     double xindent = 35, yindent = 35;  // cell pitch: tile size + 1
-    double ytopindent = 40;             // the board's centre lies this far below the content centre
-    double xscore = 40, yscore = 30;    // the first HUD slot
-    std::vector<int> bottom;            // each column's lowest live cell: where cats are delivered
+    // The board's centre lies this far below the content centre: low enough that the top row's tiles clear
+    // the HUD's third row of boxes, with a point or two to spare at the foot of the screen.
+    double ytopindent = 45;
+    double xscore = 40, yscore = 29;  // the first HUD slot
+    std::vector<int> bottom;          // each column's lowest live cell: where cats are delivered
     std::vector<std::string> mysteryitems = kPlaceholderItems();
     LevelSize bombrange{30, 120};  // dynamite countdowns in seconds; set by the strict modes, never reset
     int delaycascade = 50;

@@ -335,6 +335,7 @@ class Shape : public SizedObject {
     }
     void clearGradient() { hasGradient_ = false; }
     bool hasGradient() const { return hasGradient_; }
+    const Gradient& gradient() const { return gradient_; }
 
   protected:
     using SizedObject::SizedObject;

@@ -773,6 +773,55 @@ TEST_F(CountdownTest, APestWithNowhereToGoFliesOffAndItsCellBecomesAHole) {
     EXPECT_EQ(status().status, "playing");
 }
 
+TEST_F(CountdownTest, APestLandingOnACandyFillsInTheColourOurArtGivesThatKind) {
+    // The main colour of each kind in the candy art (tools/art/palette.py), written out from its hex value.
+    const struct {
+        char kind;
+        const char* candy;
+        engine::Color colour;
+    } cases[] = {
+        {'a', "the pumpkin, #ff7a1a", {1.0f, 0.478f, 0.102f, 1}},
+        {'b', "the grape drop, #8a3fd1", {0.541f, 0.247f, 0.82f, 1}},
+        {'c', "the slime bean, #7fdc3a", {0.498f, 0.863f, 0.227f, 1}},
+        {'d', "the marshmallow ghost, #f4f1ea", {0.957f, 0.945f, 0.918f, 1}},
+        {'e', "the heart, #c8102e", {0.784f, 0.063f, 0.18f, 1}},
+        {'f', "the candy corn, #ffd23f", {1.0f, 0.824f, 0.247f, 1}},
+    };
+    startAndPlay("5", 15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candy);
+        // On one colour of a checkerboard every candy is plain and of this kind, on the other it carries a
+        // special of the next kind: the pest may land only on this kind, and no run stands on the board.
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            if (!kinds::isCandy(cells()[cell].ctypeid) || cells()[cell].ispest != 0) continue;
+            const int column = cells().grid.columnOf(cell), row = cells().grid.rowOf(cell);
+            if ((column + row) % 2 == 0)
+                board().setcandy(cell, c.kind);
+            else
+                board().setcandy(cell, c.kind == 'f' ? 'a' : static_cast<char>(c.kind + 1),
+                                 specials::wrappercandy);
+        }
+        auto pest = board().pestpiece();
+        ASSERT_TRUE(pest);
+        countdownlook(*pest).tenthsleft = 1;
+        advance(100);
+        advance(1800);  // the flight
+        ASSERT_FALSE(pest.valid());
+        auto landed = board().pestpiece();
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(piecefields(*landed).ctypeid, c.kind);
+        const engine::Handle<engine::Rect> fill = countdownlook(*landed).fill;
+        ASSERT_TRUE(fill && fill->hasGradient());
+        const engine::Gradient& g = fill->gradient();
+        EXPECT_NEAR(g.from.r, c.colour.r, 0.002);
+        EXPECT_NEAR(g.from.g, c.colour.g, 0.002);
+        EXPECT_NEAR(g.from.b, c.colour.b, 0.002);
+        // Down to the same grey for every kind.
+        EXPECT_EQ(g.to, (engine::Color{0.3f, 0.3f, 0.3f, 1}));
+        EXPECT_EQ(g.direction, engine::GradientDirection::TopToBottom);
+    }
+}
+
 TEST_F(CountdownTest, SlimeLaidByTheCrawlerFadesInThenSettles) {
     startAndPlay("5", 14);
     std::vector<bool> before;

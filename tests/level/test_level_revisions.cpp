@@ -890,6 +890,76 @@ TEST_F(RevisionTest, EachRevisionPlaysALevelOfItsOwnTableFromTheObjectivePanelTo
     }
 }
 
+// The completion panel's art, skins/optionsback.png (600 x 860, drawn 300 x 450 from x 10): its face starts
+// 52.65 pixels in and the cobweb in each upper corner spreads 79.15 pixels across it, 78.4 of them along its
+// flattest thread, so in content points the webs end at x 10 + (52.65 + 78.4) / 2 = 75.5 and at 244.5.
+constexpr double kLeftWebEnd = 75.5, kRightWebEnd = 244.5;
+
+TEST_F(RevisionTest, TheCompletionTitleFitsBetweenTheCobwebsAndTheStatisticsEndAboveTheButtons) {
+    struct Case {
+        Scene scene;
+        const char* mode;
+        int id;
+        const char* title;
+    };
+    const Case cases[] = {
+        {kBoard, "3", 2, "Medium Level-2 completed"},   {kBoard, "5", 60, "Expert Level-60 completed"},
+        {kBoard, "1", 1, "Relax Level-1 completed"},    {kCopy2, "3", 2, "MEDIUM Level-2 completed"},
+        {kCopy2, "3", 60, "MEDIUM Level-60 completed"}, {kCopy, "5", 60, "EXPERT Level-60 completed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        board();
+        level& s = scene(c.scene);
+        std::vector<LevelRecord> table(static_cast<std::size_t>(c.id), plainLevel(-1, -1, 2000));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i].id = std::to_string(i + 1);
+        s.settable(table);
+        startAndPlay(s, c.mode, c.id);
+        playOut(s, 300);
+        ASSERT_EQ(s.getlevelstatus().status, "completed");
+        advance(2800 + 700 + 6 * 300 + 1000);  // the tilt and spins, the panel, the six ticks, the roll
+
+        auto title = s.endpanel()->child(3).as<engine::Text>();
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), c.title);
+        const engine::Bounds t = title->contentBounds();
+        EXPECT_GE(t.xMin, kLeftWebEnd);
+        EXPECT_LE(t.xMax, kRightWebEnd);
+        EXPECT_GE(title->size(), 17);  // still a heading beside the 18-point score line
+        EXPECT_DOUBLE_EQ(title->y, -180);
+
+        std::vector<engine::Bounds> buttonTops, bonusLines;
+        engine::DisplayHandle stats;
+        for (const auto& child : s.endpanel()->children()) {
+            const ObjectFields* f = findFields(*child);
+            if (f && f->isbutton) buttonTops.push_back(child->contentBounds());
+            if (auto* text = dynamic_cast<const engine::Text*>(child.get());
+                text && text->text().rfind("LEVEL STATISTICS", 0) == 0)
+                stats = child->handle();
+            if (auto* line = dynamic_cast<const engine::Group*>(child.get());
+                line && line->numChildren() == 3)
+                bonusLines.push_back(child->contentBounds());
+        }
+        ASSERT_FALSE(buttonTops.empty());
+        ASSERT_EQ(bonusLines.size(), 1u);  // the score goal's
+        if (c.scene == kBoard) {
+            EXPECT_FALSE(stats);
+            continue;
+        }
+        ASSERT_TRUE(stats);
+        const engine::Bounds block = stats->contentBounds();
+        for (const engine::Bounds& button : buttonTops)
+            EXPECT_LE(block.yMax, button.yMin);
+        // The block stays below the bonus lines: four of them, the most a level has, end at y 225.5, and the
+        // rate banner 50 points under the last, with its 2-point stroke, at 276.5.
+        EXPECT_GE(block.yMin, bonusLines[0].yMax);
+        EXPECT_GE(block.yMin, 276.5);
+    }
+}
+
 TEST_F(RevisionTest, EachRevisionEndsALevelOfItsOwnTableInItsGameOverPanel) {
     // `level - Copy` runs out of time on a timed level, `level - Copy (2)` out of moves on one without a
     // clock.

@@ -215,7 +215,7 @@ TEST_F(LevelSceneTest, PlayButtonBringsTheBoardDownFadesTheHudInAndRunsTheClockT
     advance(600);
     EXPECT_EQ(board().objectivepanel()->numChildren(), 0);
     advance(420);
-    EXPECT_DOUBLE_EQ(boardgroup.y, 280);
+    EXPECT_DOUBLE_EQ(boardgroup.y, 285);
     EXPECT_FALSE(board().levelClock().running());  // the clock waits for the HUD
     advance(520);
     EXPECT_DOUBLE_EQ(hud.alpha, 1);
@@ -378,6 +378,59 @@ TEST_F(LevelSceneTest, NoLevelHidesAHudValueUnderItsTopRow) {
             }
         }
     }
+}
+
+// Where a HUD box and a tile of the board's top row come near, the painted parts of their pictures: the box
+// art (skins/hudbox2.png, 234 x 75) is clear for 2 of its pixels round the edge, the tile art
+// (movingimg/jelly2.png, 152 x 152) for 3.
+engine::Bounds paintedBox(const engine::DisplayObject& image) {
+    engine::Bounds b = image.contentBounds();
+    const double dx = b.width() * 2 / 234, dy = b.height() * 2 / 75;
+    return {b.xMin + dx, b.yMin + dy, b.xMax - dx, b.yMax - dy};
+}
+engine::Bounds paintedTile(const engine::DisplayObject& image) {
+    engine::Bounds b = image.contentBounds();
+    const double d = b.width() * 3 / 152;
+    return {b.xMin + d, b.yMin + d, b.xMax - d, b.yMax - d};
+}
+
+// No tile of the top row reaches into a HUD box in use, in any level, in the modes whose HUDs differ (a time
+// limit or none, the pest's own goals); and no tile of the bottom row leaves the screen.
+TEST_F(LevelSceneTest, NoTopRowTileRunsIntoAHudBoxAndTheBoardStaysOnTheScreen) {
+    int nearBoxes = 0;
+    for (const char* mode : {"1", "3", "5"}) {
+        for (int id = 1; id <= game_->get<levels>().count(); ++id) {
+            SCOPED_TRACE(std::string("level ") + std::to_string(id) + " mode " + mode);
+            startAndPlay(mode, id);
+            const BoardCells& cells = board().cells();
+            engine::Group& pulp = *board().getlevelgroups()[3];
+            auto tile = [&](int cell) {
+                return paintedTile(*pulp.child(cell).as<engine::Group>()->child(1));
+            };
+            for (int box = 0; box < kHudBoxCount; ++box) {
+                auto group = board().hudbox(static_cast<HudBox>(box));
+                if (!group || group->numChildren() < 2) continue;
+                const engine::Bounds frame = paintedBox(*group->child(1));
+                for (int column = 1; column <= cells.grid.columns; ++column) {
+                    const int cell = cells.grid.cellAt(column, cells.grid.rows);
+                    if (cells[cell].isBlackhole) continue;
+                    const engine::Bounds t = tile(cell);
+                    if (t.xMin >= frame.xMax || frame.xMin >= t.xMax) continue;
+                    nearBoxes += group->y >= kHudLowRowY;
+                    EXPECT_GE(t.yMin, frame.yMax) << "cell " << cell << " into box " << box;
+                }
+            }
+            for (int column = 1; column <= cells.grid.columns; ++column) {
+                const int cell = cells.grid.cellAt(column, 1);
+                if (cells[cell].isBlackhole) continue;
+                EXPECT_LE(tile(cell).yMax, 480) << "cell " << cell;
+            }
+        }
+    }
+    // Most levels have a live top-row cell in column 3 or 5, under the corners of the third row's boxes
+    // (level 2 of the medium mode: column 3 under Moves Left and Slime, column 5 under Slime): the check met
+    // them.
+    EXPECT_GT(nearBoxes, 100);
 }
 
 }  // namespace

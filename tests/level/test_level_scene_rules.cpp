@@ -103,13 +103,13 @@ TEST(HudLayout, ThreeBoxesToAColumnAndTheWideButtonFromEleven) {
         double x, y;
     };
     const Expect expect[] = {
-        {HudBox::score, "0", 40, 30},          {HudBox::timeleft, "00:00", 40, 55},
-        {HudBox::movesleft, "40", 40, 80},     {HudBox::scorecap, "25,000", 120, 30},
-        {HudBox::pulp, "0 / 0", 120, 55},      {HudBox::cat, "0 / 2", 120, 80},
-        {HudBox::net, "0 / 3", 200, 30},       {HudBox::bat, "0 / 1", 200, 55},
-        {HudBox::boneframe, "0 / 1", 200, 80}, {HudBox::eyeball, "0 / 2", 280, 30},
-        {HudBox::candy, "0 / 1", 280, 55},     {HudBox::owlskip, "0 / 4", 280, 80},
-        {HudBox::orb, "0 / 5", 360, 30},       {HudBox::slime, "6", 360, 55},
+        {HudBox::score, "0", 40, 29},          {HudBox::timeleft, "00:00", 40, 54},
+        {HudBox::movesleft, "40", 40, 79},     {HudBox::scorecap, "25,000", 120, 29},
+        {HudBox::pulp, "0 / 0", 120, 54},      {HudBox::cat, "0 / 2", 120, 79},
+        {HudBox::net, "0 / 3", 200, 29},       {HudBox::bat, "0 / 1", 200, 54},
+        {HudBox::boneframe, "0 / 1", 200, 79}, {HudBox::eyeball, "0 / 2", 280, 29},
+        {HudBox::candy, "0 / 1", 280, 54},     {HudBox::owlskip, "0 / 4", 280, 79},
+        {HudBox::orb, "0 / 5", 360, 29},       {HudBox::slime, "6", 360, 54},
     };
     for (std::size_t i = 0; i < slots.size(); ++i) {
         SCOPED_TRACE(i);
