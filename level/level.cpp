@@ -161,6 +161,8 @@ void level::free() {
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
     pendingswap_ = nullptr;
+    passtimer_ = {};
+    judgedue_ = false;
     obstaclesheld_ = false;
     hintcells_.clear();
     scoreline_ = {};
@@ -256,6 +258,13 @@ void level::openoptions() {
     game_.get<choosemain>().show();
 }
 
+bool level::atrest() const {
+    const LevelStatus& s = status_;
+    // `gotmatch` covers a pass's removals and the wait for its refill, `cascading` the refill until its last
+    // settling event starts the next pass: between them no pass of the turn is left out.
+    return isidle() && !s.swapping && !pendingswap_ && !passtimer_.running() && !s.gotmatch && !s.cascading;
+}
+
 void level::tickboard() {
     if (pendingswap_ && isidle()) {
         auto settle = std::move(pendingswap_);
@@ -269,6 +278,11 @@ void level::tickboard() {
         runobstacletimers(true);
         status_.gotmatch = false;
     }
+    judgeifdue();
+}
+
+void level::judgeifdue() {
+    if (judgedue_ && atrest()) checkgoals();
 }
 
 void level::cancelhint() {

@@ -104,6 +104,11 @@ class level {
 
     // True while nothing holds the board.
     bool isidle() const { return counter_.idle(); }
+    // The turn has settled: no swap under way or waiting to settle, no match pass pending or running, no
+    // refill, nothing holding the board, and the level judged on the board as it now stands. The level is
+    // judged, a move starts and a creature acts (a pest's hop, a crawler's sliming, dynamite going off) only
+    // then; this is the one place that answers it.
+    bool settled() const { return atrest() && !judgedue_; }
     // A hold on the board (+1) and its give-back (-1 at most once, only for a hold of the current turn).
     AnimationHold addanimation() { return counter_.hold(); }
     void giveback(const AnimationHold& hold) { counter_.giveBack(hold); }
@@ -160,6 +165,11 @@ class level {
     void cleanGroups();
     bool presskey(const engine::KeyEvent& key);
     void tickboard();
+    // Everything of the turn is over but its judgement: `settled` less the judgement still due.
+    bool atrest() const;
+    // Makes the judgement asked for while the board was moving, once it is at rest: from the board tick,
+    // and from a touch, which must not start a move before the last one's board is judged.
+    void judgeifdue();
     void openoptions();
     void cancelhint();
     void cancelturn();
@@ -312,9 +322,10 @@ class level {
 
     // Goals, the score and the end of the level (levelend.cpp).
     GoalBoard goalboard();
-    // The goal check; `settled` false for a check made in the middle of a pass (a hit on a pest or a
-    // crawler), which leaves a win to the check at the end of the turn.
-    void checkgoals(bool settled = true);
+    // The goal check, which judges the level; `judge` false for a check made in the middle of a pass (a hit
+    // on a pest or a crawler), which only moves the goal boxes. Asked for while the board is not at rest, it
+    // moves the boxes and leaves the judgement to the first board tick that finds it at rest.
+    void checkgoals(bool judge = true);
     void sayvoice(const std::string& reason = {});
     void tickgoal(engine::Handle<engine::Group> box, std::int64_t target, std::int64_t value);
     void boxtext(HudBox box, const std::string& text);
@@ -381,6 +392,11 @@ class level {
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
     // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
     std::function<void()> pendingswap_;
+    // The timer of a match pass asked for but not yet run: a combination's, or the encore's after it marked
+    // the specials left. Until it fires the board is not at rest, though no swap or refill shows it.
+    engine::TimerHandle passtimer_;
+    // A judgement asked for while the board was not at rest, made by the board tick once it is.
+    bool judgedue_ = false;
     // From the encore on, the obstacle countdowns stay paused until the level is freed: no refill, swap or
     // resume may start them again.
     bool obstaclesheld_ = false;

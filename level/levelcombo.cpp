@@ -278,9 +278,10 @@ void level::cleanlightning(double ms) {
 
 void level::combinationpass(double ms) {
     const std::uint64_t gen = generation_;
-    leveltimers_.add(engine_.timer(ms, 1, [this, gen](engine::TimerEvent&) {
+    passtimer_ = engine_.timer(ms, 1, [this, gen](engine::TimerEvent&) {
         if (current(gen)) findmatches(true);
-    }));
+    });
+    leveltimers_.add(passtimer_);
 }
 
 }  // namespace wf

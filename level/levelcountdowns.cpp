@@ -180,8 +180,9 @@ void level::tickbomb(engine::Handle<engine::Group> piece) {
             look.trans = engine_.transitionTo(look.group, std::move(pulse));
         }
     }
-    // A swap under way would carry the candy off mid-blast: the dynamite waits for the next quiet second.
-    if (p.bombvalue == 0 && !status_.swapping) blowbomb(piece);
+    // A swap or a pass under way would carry the candy off mid-blast, or drop the refill onto the obstacle
+    // it leaves: a dynamite that ran out waits at 0 for the turn to settle and goes off at its next second.
+    if (p.bombvalue == 0 && settled()) blowbomb(piece);
 }
 
 void level::blowbomb(engine::Handle<engine::Group> piece) {
@@ -324,7 +325,10 @@ void level::tickpest(engine::Handle<engine::Group> piece) {
             look.wing->rotation += 15;
         }
     }
-    if (pestrunout(*piece) && !status_.cascading && p.ctypeid != kinds::none) hoppest(piece);
+    // A pest that ran out on a board still moving (a swap, a pass, the wait for its refill) waits for the
+    // turn to settle and hops at its first step after; once the level has ended it stays where it is.
+    if (pestrunout(*piece) && settled() && !levelover(status_.status) && p.ctypeid != kinds::none)
+        hoppest(piece);
 }
 
 int level::pickpestcell() {
@@ -360,8 +364,8 @@ void level::hoppest(engine::Handle<engine::Group> piece) {
                         makepest(target, hits, currentlevel_.pest.seconds, true);
                         removecandy(piece, "x");
                         setswipeflags();
-                        // The hop ran outside any pass: a goal its eaten pulp completed is judged now, not
-                        // after the next move.
+                        // The hop ran outside any pass: a goal its eaten pulp completed is judged once the
+                        // old piece has gone, not after the next move.
                         if (status_.status == "playing") checkgoals();
                     }),
                     false);
@@ -416,10 +420,7 @@ void level::tickcrawler(engine::Handle<engine::Group> piece) {
         f.crawltimer.pause();
         p.ispaused = true;
     }
-    const LevelStatus& s = status_;
-    if (!isidle() || s.swapping || s.cascading || s.status != "playing" || p.ctypeid == kinds::none ||
-        s.gotmatch)
-        return;
+    if (!settled() || status_.status != "playing" || p.ctypeid == kinds::none) return;
     --p.bombvalue;
     CountdownLook& look = countdownlook(*piece);
     if (look.count) look.count->setText(std::to_string(p.bombvalue));

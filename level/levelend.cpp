@@ -43,10 +43,14 @@ GoalBoard level::goalboard() {
     return b;
 }
 
-void level::checkgoals(bool settled) {
+void level::checkgoals(bool judge) {
     LevelStatus& s = status_;
-    // A level ends once: a cascade that settles after the clock ran out, or after the win, judges nothing.
-    if (s.status == "gameover" || s.status == "completed") return;
+    // A level ends once: a check that comes after its game over or its completion judges nothing, and
+    // leaves nothing to judge.
+    if (s.status == "gameover" || s.status == "completed") {
+        judgedue_ = false;
+        return;
+    }
     GoalState g;
     g.hasscorecap = s.hasscorecap;
     g.scorecap = currentlevel_.scorecap;
@@ -73,11 +77,19 @@ void level::checkgoals(bool settled) {
     s.bearcount = left.eyeballs;
     s.eggcount = left.candies;
 
-    // A check while a pass still removes its cells only moves the goal boxes: the level is judged at the end
-    // of the turn. A win judged there would start the encore's own pass on a board still moving, counting and
-    // scoring that pass's cells a second time and waiting for settling events that never come; a loss judged
-    // there would throw away the cascades still to come, which may yet meet the goals.
-    if (!settled) return;
+    // A check while a pass still removes its cells only moves the goal boxes: the level is judged once the
+    // turn has settled. A win judged earlier would start the encore's own pass on a board still moving,
+    // counting and scoring that pass's cells a second time and waiting for settling events that never come;
+    // a loss judged earlier would throw away the cascades still to come, which may yet meet the goals, and
+    // leave their refill to run under the game-over panel.
+    if (!judge) return;
+    // Asked for on a board still moving, the judgement waits for it to come to rest; made now, it answers
+    // every request made so far (the clock's among them), so none is made twice.
+    if (!atrest()) {
+        judgedue_ = true;
+        return;
+    }
+    judgedue_ = false;
     if (left.won) {
         stoptimers();
         s.status = "encore";
@@ -100,10 +112,7 @@ void level::checkgoals(bool settled) {
             marked = true;
         }
         if (marked) {
-            const std::uint64_t gen = generation_;
-            leveltimers_.add(engine_.timer(200, 1, [this, gen](engine::TimerEvent&) {
-                if (current(gen)) findmatches(true);
-            }));
+            combinationpass(200);
         } else {
             completelevel();
             sayvoice();

@@ -299,7 +299,9 @@ void level::countdown() {
         }
     } else {
         text = std::string(v.expired);
-        showgameover(std::string(v.outOfTime));
+        // Time is up, but a turn still moving may yet meet the goals: the level is judged once it has
+        // settled, and a turn that falls short ends it as out of time. The clock asks again each second.
+        checkgoals();
     }
     if (engine::Text* value = hudvalue(*box)) value->setText(text);
 }
@@ -313,10 +315,11 @@ bool level::touchcandy(engine::TouchEvent& event) {
         event.phase == engine::TouchPhase::Ended || event.phase == engine::TouchPhase::Cancelled;
     const bool accepted = touchpiece_ && touchpiece_ == target;
     if (ends) touchpiece_ = {};
-    if (!isidle()) return true;
+    // A move starts only on a settled turn. A judgement still due for the last one is made first: a touch
+    // on a board at rest is not refused for it, nor does it start a move that judgement would have ended.
+    judgeifdue();
     const PieceFields* p = target ? findpiecefields(*target) : nullptr;
-    if (!p || status_.gotmatch || status_.swapping || status_.cascading || status_.status != "playing")
-        return true;
+    if (!p || !settled() || status_.status != "playing") return true;
     if (p->isicing != '\0' || p->istwirl != '\0' || p->isworm != 0 || p->isfrozen != 0) return true;
 
     if (event.phase == engine::TouchPhase::Began) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -530,6 +531,113 @@ TEST_F(CountdownTest, APestLandingUnderTheOptionsPanelWaitsForItsResume) {
     board().resumetime();
     advance(1000);
     EXPECT_EQ(countdownlook(*landed).tenthsleft, left - 10);
+}
+
+// ---- Waiting for a settled turn
+
+// Each creature's countdown runs out while the board is not settled, in each way a board is not: a pass whose
+// removals are done and whose refill is due, a refill running, a swap, an effect holding the board. Nothing
+// acts until the turn has settled; then the creature acts at its next step, once.
+TEST_F(CountdownTest, ACreatureWhoseCountdownEndsOnAnUnsettledBoardActsOnceItSettles) {
+    enum class Creature { pest, crawler, dynamite };
+    struct Unsettled {
+        const char* what;
+        std::function<void(LevelStatus&, level&)> set, clear;
+        bool holds = false;
+    };
+    std::optional<AnimationHold> hold;
+    const Unsettled ways[] = {
+        {"a refill due after a pass",
+         [](LevelStatus& s, level&) {
+             s.gotmatch = true;
+             s.cancascade = false;  // the board tick would start the refill at once
+         },
+         [](LevelStatus& s, level&) {
+             s.gotmatch = false;
+             s.cancascade = true;
+         }},
+        {"a refill running",
+         [](LevelStatus& s, level&) {
+             s.cascading = true;
+             s.cascadecount = 1;  // one candy still to land
+         },
+         [](LevelStatus& s, level&) {
+             s.cascading = false;
+             s.cascadecount = 0;
+         }},
+        {"a swap", [](LevelStatus& s, level&) { s.swapping = true; },
+         [](LevelStatus& s, level&) { s.swapping = false; }},
+        {"a hold", [&](LevelStatus&, level& b) { hold = b.ext_hold(); },
+         [&](LevelStatus&, level& b) { b.ext_release(*hold); }, true},
+    };
+    const struct {
+        const char* what;
+        Creature creature;
+        const char* mode;
+        int level;
+    } creatures[] = {{"pest", Creature::pest, "5", 15},
+                     {"crawler", Creature::crawler, "3", 14},
+                     {"dynamite", Creature::dynamite, "3", 11}};
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    for (const auto& c : creatures) {
+        for (const Unsettled& way : ways) {
+            SCOPED_TRACE(std::string(c.what) + " under " + way.what);
+            startAndPlay(c.mode, c.level);
+            engine::Handle<engine::Group> piece;
+            int cell = 0;
+            switch (c.creature) {
+                case Creature::pest:
+                    piece = board().pestpiece();
+                    cell = piecefields(*piece).index;
+                    lookAt(cell).tenthsleft = 1;  // out at its next step
+                    break;
+                case Creature::crawler:
+                    piece = board().crawlerpiece();
+                    cell = piecefields(*piece).index;
+                    pieceAt(cell).bombvalue = 1;
+                    break;
+                case Creature::dynamite:
+                    board().returnboardconfig().mysteryitems = {"1", "L", "w", "PIE"};
+                    cell = bombCells().front();
+                    piece = board().pieceAt(cell);
+                    pieceAt(cell).bombvalue = 1;
+                    break;
+            }
+            const int slime = slimed();
+            way.set(status(), board());
+            EXPECT_FALSE(board().settled());
+            advance(3000);
+            // Nothing has acted: the pest sits on its cell, the crawler has slimed nothing, the dynamite
+            // waits on its candy.
+            EXPECT_TRUE(piece.valid());
+            EXPECT_EQ(board().pieceAt(cell), piece);
+            EXPECT_FALSE(cells()[cell].isBlackhole);
+            EXPECT_EQ(slimed(), slime);
+            EXPECT_EQ(status().animationcount, way.holds ? 1 : 0);
+
+            way.clear(status(), board());
+            EXPECT_TRUE(board().settled());
+            advance(c.creature == Creature::pest ? 100 : 1000);
+            switch (c.creature) {
+                case Creature::pest:
+                    // The hop: its cell eaten at once, its flight holding the board.
+                    EXPECT_TRUE(cells()[cell].isBlackhole);
+                    EXPECT_FALSE(fields(*piece).pesttimer.running());
+                    EXPECT_EQ(status().animationcount, 1);
+                    break;
+                case Creature::crawler:
+                    EXPECT_EQ(slimed(), slime + 2);  // Medium slimes two candies at once
+                    EXPECT_EQ(pieceAt(cell).bombvalue, 20);
+                    EXPECT_EQ(status().animationcount, 1);
+                    break;
+                case Creature::dynamite:
+                    EXPECT_FALSE(piece.valid());
+                    EXPECT_EQ(cells()[cell].ctypeid, kinds::blocker);
+                    EXPECT_EQ(status().animationcount, 1);  // the board shakes
+                    break;
+            }
+        }
+    }
 }
 
 // ---- What reaches them

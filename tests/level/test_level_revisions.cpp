@@ -99,13 +99,14 @@ class RevisionTest : public LevelSceneTest {
         tapAt(kPlayX, kPlayY);
         advance(1600);
     }
-    // Runs virtual time until nothing holds the board and no swap, refill or match is pending.
+    // Runs virtual time until nothing holds the board, no swap, refill or match is pending and the board has
+    // judged the turn.
     bool settle(level& s, double limitMs = 20000) {
         for (double t = 0; t < limitMs; t += 100) {
             advance(100);
             const LevelStatus& st = s.getlevelstatus();
             if (st.animationcount == 0 && !st.swapping && !st.cascading && !st.gotmatch &&
-                st.cascadecount == 0)
+                st.cascadecount == 0 && s.settled())
                 return true;
         }
         return false;

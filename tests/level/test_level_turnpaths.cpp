@@ -12,6 +12,7 @@
 
 #include "app/gameconfig.hpp"
 #include "level/boardpiece.hpp"
+#include "level/countdownlook.hpp"
 #include "screens/leveloptions.hpp"
 #include "tests/level/turnfixture.hpp"
 
@@ -310,6 +311,110 @@ TEST_F(LastMoveOnThePestTest, ATurnThatFallsShortEndsTheLevelOnceItHasSettled) {
     EXPECT_EQ(playLastMove(2), "gameover");
 }
 
+// The last move of level 15 on Expert, with the pest's countdown running out between the move's pass and its
+// refill: after the removals, before the board tick drops the new candies. The level is judged once, on the
+// board the whole turn leaves, with every cell filled; the pest waits for that, and does not hop once the
+// level has ended. The only pulp left lies under the move's run (the pass meets the goal) or far from it.
+class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
+  protected:
+    void SetUp() override {
+        TurnPathsTest::SetUp();
+        game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+        startAndPlay("5", 15);
+        layQuietBoard();
+        pest_ = cellAt(5, 6);
+        ASSERT_TRUE(status().hasmovesleft);
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            setPulp(cell, 0);
+    }
+    // Plays the last move, a run up column 8 from row 2, with one layer of pulp under `pulp`; the status
+    // the level leaves play for.
+    std::string playLastMove(int pulp) {
+        setPulp(pulp, 1);
+        const int swiped = prepareColumnRun(cellAt(8, 2), 'c');
+        if (swiped == 0) return "no room for the run";
+        board().setmovesleft(1);
+        swipeCell(swiped, SwipeDirection::left);
+        const auto gap = [&] {
+            const LevelStatus& s = status();
+            return s.gotmatch && s.animationcount == 0 && !s.swapping && !s.cascading;
+        };
+        if (!frameUntil(gap, 3000)) return "no gap";
+        countdownlook(*board().pestpiece()).tenthsleft = 1;  // out at its next step
+        bool ranOutInTheGap = false;
+        const bool ended = frameUntil(
+            [&] {
+                ranOutInTheGap |= gap() && countdownlook(*board().pestpiece()).tenthsleft == 0;
+                return status().status != "playing";
+            },
+            10000);
+        // A pest step fell between the pass and its refill, where it used to hop.
+        EXPECT_TRUE(ranOutInTheGap);
+        if (!ended) return "playing";
+        // Nothing of the turn was left when the level was judged, and the pest stayed put for it.
+        EXPECT_FALSE(status().gotmatch);
+        EXPECT_FALSE(status().cascading);
+        EXPECT_EQ(status().animationcount, 0);
+        expectBoardFilled();
+        EXPECT_FALSE(cells()[pest_].isBlackhole);
+        EXPECT_EQ(board().pieceAt(pest_), board().pestpiece());
+        return status().status;
+    }
+    int pest_ = 0;
+};
+
+// The last move's turn ends while an effect still holds the board, so its judgement waits; the effect ends
+// just after a board tick, and the judgement comes at the next one. In that moment the board is at rest but
+// not yet judged: neither the pest nor a swipe may act on it before it is.
+TEST_F(LastMoveAsThePestRunsOutTest, AJudgementStillDueComesBeforeTheNextActOnTheBoard) {
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "a swipe" : "the pest");
+        if (touch) SetUp();
+        setPulp(cellAt(2, 2), 1);
+        const int swiped = prepareColumnRun(cellAt(8, 2), 'c');
+        ASSERT_NE(swiped, 0);
+        board().setmovesleft(1);
+        swipeCell(swiped, SwipeDirection::left);
+        ASSERT_TRUE(frameUntil([&] { return status().cascading; }, 3000));
+        const AnimationHold hold = board().ext_hold();
+        ASSERT_TRUE(frameUntil([&] { return !status().cascading && !status().gotmatch; }, 3000));
+        ASSERT_EQ(status().status, "playing");
+        const int ticks = board().boardTick().count();
+        ASSERT_TRUE(frameUntil([&] { return board().boardTick().count() > ticks; }, 1000));
+        board().ext_release(hold);
+        ASSERT_EQ(status().animationcount, 0);
+        ASSERT_FALSE(board().settled());
+        const int moves = status().moves;
+        if (touch) {
+            // A run the next swipe would make, on the board as it now stands.
+            const int next = prepareColumnRun(cellAt(2, 6), 'd');
+            ASSERT_NE(next, 0);
+            swipeCell(next, SwipeDirection::left);
+        } else {
+            countdownlook(*board().pestpiece()).tenthsleft = 0;
+            ASSERT_TRUE(frameUntil([&] { return board().boardTick().count() > ticks + 1; }, 1000));
+        }
+        EXPECT_EQ(status().status, "gameover");
+        EXPECT_EQ(status().moves, moves);
+        EXPECT_FALSE(cells()[pest_].isBlackhole);
+        EXPECT_EQ(status().animationcount, 0);
+    }
+}
+
+TEST_F(LastMoveAsThePestRunsOutTest, ARunThatMeetsTheGoalWins) {
+    EXPECT_EQ(playLastMove(cellAt(8, 3)), "completed");  // no special left for an encore
+}
+
+TEST_F(LastMoveAsThePestRunsOutTest, ATurnThatFallsShortEndsTheLevelOnceWithTheBoardFilled) {
+    EXPECT_EQ(playLastMove(cellAt(2, 2)), "gameover");
+    EXPECT_EQ(panelTexts().front(), "You ran out of swaps.");
+    // The level stays ended and the pest stays where it was.
+    advance(5000);
+    EXPECT_EQ(status().status, "gameover");
+    EXPECT_FALSE(cells()[pest_].isBlackhole);
+    expectBoardFilled();
+}
+
 TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
     game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
     startAndPlay("3", 1);  // a score goal of 10,000 and nothing else
@@ -329,17 +434,60 @@ TEST_F(TurnPathsTest, TheCompletionPanelOpensOnceEveryPieceHasSpun) {
     EXPECT_EQ(unfinished, 0);
 }
 
+// A timed level whose clock runs out in the middle of a turn: the turn plays out and the level is judged
+// on the board it leaves, so a run swiped in the last second that meets the score goal wins, and one that
+// falls short ends the level out of time with every cell filled, not with the refill still to come.
+TEST_F(TurnPathsTest, TheClocksEndWaitsForTheTurnUnderWay) {
+    game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
+    const struct {
+        int scorecap;
+        const char* outcome;
+        const char* panel;  // the game-over panel's first line
+    } cases[] = {{150, "completed", nullptr}, {1000, "gameover", "You ran out of time."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        LevelRecord record;
+        record.id = "1";
+        record.expires = 5;
+        record.scorecap = c.scorecap;
+        // The top row stays out of the board, clear of the HUD's lowest boxes.
+        for (int column = 1; column <= 9; ++column)
+            record.blackhole.push_back(column * 11);
+        board().settable({record});
+        startAndPlay("3", 1);
+        ASSERT_TRUE(status().hastimer);
+        ASSERT_TRUE(frameUntil([&] { return board().currentlevel().expires == 0; }, 10000));
+        // The last tick comes a second later, while the pass of a run of three (150 points) still removes.
+        advance(900);
+        layQuietBoard();
+        put(3, 6, 'a');
+        put(4, 6, 'a');
+        put(6, 6, 'a');
+        swipeCell(cellAt(6, 6), SwipeDirection::left);
+        ASSERT_TRUE(frameUntil([&] { return status().status != "playing"; }, 5000));
+        EXPECT_EQ(status().status, c.outcome);
+        EXPECT_EQ(status().scorebuffer, 150);
+        EXPECT_FALSE(status().gotmatch);
+        EXPECT_FALSE(status().cascading);
+        expectBoardFilled();
+        if (c.panel) {
+            ASSERT_FALSE(panelTexts().empty());
+            EXPECT_EQ(panelTexts().front(), c.panel);
+        }
+        board().settable({});
+    }
+}
+
 TEST_F(TurnPathsTest, TheGameOverPanelShowsThePointsEarnedThoughTheRollerFellShort) {
     game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
     startAndPlay("3", 16);  // two minutes on the clock
     ASSERT_TRUE(frameUntil([&] { return board().currentlevel().expires == 0; }, 125000));
-    // The last tick comes a second later; a run scored just before it is still rolling when it comes.
-    advance(750);
+    // The last tick comes a second later, on a settled board; points earned just before it are still
+    // rolling when it comes. A turn no longer runs under that tick (it waits for the turn), so the points
+    // are put in as the board would earn them.
+    advance(950);
     layQuietBoard();
-    put(3, 6, 'a');
-    put(4, 6, 'a');
-    put(6, 6, 'a');
-    swipeCell(cellAt(6, 6), SwipeDirection::left);
+    board().getlevelstatus().scorebuffer += 5000;
     ASSERT_TRUE(frameUntil([&] { return status().status == "gameover"; }, 1000));
     ASSERT_LT(status().score, status().scorebuffer);
     const std::string shown = "Score : " + game_->get<gameconfig>().comma_value(status().scorebuffer);

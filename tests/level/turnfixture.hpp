@@ -51,12 +51,13 @@ class LevelTurnTest : public LevelSceneTest {
         }
     }
     // Runs virtual time until the turn has settled: nothing holds the board, no swap, refill or match is
-    // pending. False when that takes more than `limitMs`.
+    // pending, and the board has judged it. False when that takes more than `limitMs`.
     bool settle(double limitMs = 20000) {
         for (double t = 0; t < limitMs; t += 100) {
             advance(100);
             const LevelStatus& s = status();
-            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0)
+            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0 &&
+                board().settled())
                 return true;
         }
         return false;

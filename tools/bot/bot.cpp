@@ -241,7 +241,7 @@ class Player {
     }
     bool accepting() const {
         const LevelStatus& s = board_.getlevelstatus();
-        return s.status == "playing" && board_.isidle() && !s.gotmatch && !s.swapping && !s.cascading;
+        return s.status == "playing" && board_.settled();
     }
     // Runs frames until the board takes a move; false when the level ended (outcome set) or stalled.
     bool waitForTurn(PlayResult& result) {
