@@ -369,7 +369,10 @@ class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
 TEST_F(LastMoveAsThePestRunsOutTest, AJudgementStillDueComesBeforeTheNextActOnTheBoard) {
     for (const bool touch : {false, true}) {
         SCOPED_TRACE(touch ? "a swipe" : "the pest");
-        if (touch) SetUp();
+        if (touch) {
+            TearDown();
+            SetUp();
+        }
         setPulp(cellAt(2, 2), 1);
         const int swiped = prepareColumnRun(cellAt(8, 2), 'c');
         ASSERT_NE(swiped, 0);
