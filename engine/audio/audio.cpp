@@ -177,10 +177,12 @@ class QuietAlsa {
     int (*set_)(Handler) = nullptr;
 };
 
-// The whole mix sounds 6 dB below the clips: three match clips in one frame on top of the music reach past
-// full scale at unity gain, and the limiter behind it should only ever catch the rare pile-up, not shape
-// every move.
-constexpr float kMixGain = 0.5f;
+// The whole mix sounds 19 dB below the clips, which are made to peak near full scale. A busy turn starts a
+// dozen or more counted clips in one frame (the matches, flushes and ghosts of a chain of specials), several
+// of them the same clip at the same pitch, so they add up sample for sample: at 6 dB below, play sessions of
+// 60 moves peaked 2 to 11 dB past full scale. At 19 dB below they stay under -1 dBFS and the limiter behind
+// the mix only ever catches a pile-up rarer than those; every clip keeps its level relative to the others.
+constexpr float kMixGain = 0.1122f;
 
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;

@@ -25,6 +25,10 @@ using soundkit::LogCapture;
 using soundkit::Tone;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
+// Where the mix sits below the clips, and the level a sample must stay under to keep 1 dB of headroom.
+constexpr double kMixDb = -19.0;
+const double kMixLevel = std::pow(10.0, kMixDb / 20);
+const double kMinusOneDbfs = std::pow(10.0, -1.0 / 20);
 
 // What the completion callback of one play saw.
 struct Notices {
@@ -212,7 +216,7 @@ TEST(AudioVolume, MasterAndChannelVolumeScaleTheAmplitude) {
         const double level = soundkit::readMix(out).rms(150, 600);
         if (!reference) {
             reference = level;
-            ASSERT_GT(level, 0.1);
+            ASSERT_GT(level, soundkit::kSounding);
         }
         EXPECT_NEAR(level / *reference, c.expectScale, 0.01);
     }
@@ -296,28 +300,42 @@ TEST_F(LoopbackTest, SuspendedSoundHoldsEveryPlayWhereItWasAndGoesOnFromThere) {
     EXPECT_GE(seen.atMs[0], 1200 + (500 - heldAt));
     EXPECT_LT(seen.atMs[0], 1200 + (500 - heldAt) + kFrameMs);
     const soundkit::Mix out = mix();
-    EXPECT_GT(out.rms(10, 190), 0.05);
+    EXPECT_GT(out.rms(10, 190), soundkit::kSounding);
     EXPECT_LT(out.rms(heldAt + 20, 1190), 1e-4);
-    EXPECT_GT(out.rms(1210, 1490), 0.05);
-    EXPECT_GT(out.rms(1600, 1990), 0.05) << "the looping play goes on too";
+    EXPECT_GT(out.rms(1210, 1490), soundkit::kSounding);
+    EXPECT_GT(out.rms(1600, 1990), soundkit::kSounding) << "the looping play goes on too";
 }
 
 // The busiest frame of a move: three loud match clips starting together on top of the music. Played at unity
-// gain they add up to well past full scale; the mix keeps its headroom so not one sample reaches it.
-TEST_F(LoopbackTest, ABusyFrameNeverReachesFullScale) {
-    const ClipHandle music = clip("music.wav", {.hz = 110, .ms = 2000, .amplitude = 0.6});
+// gain they add up to well past full scale; through the mix gain they stay more than 1 dB below it, so they
+// add up sample for sample, as loud as the four tones together are, and the limiter has nothing to catch.
+TEST_F(LoopbackTest, ABusyFrameAddsUpBelowFullScale) {
+    const ClipHandle music = clip("music.wav", {.hz = 110, .ms = 2000, .amplitude = 0.6, .channels = 2});
     audio().play(music, {.loops = -1});
     runUntil(300);
     for (double hz : {440.0, 554.0, 659.0})
-        audio().play(
-            clip("match" + std::to_string(int(hz)) + ".wav", {.hz = hz, .ms = 400, .amplitude = 0.9}));
+        audio().play(clip("match" + std::to_string(int(hz)) + ".wav",
+                          {.hz = hz, .ms = 400, .amplitude = 0.9, .channels = 2}));
     runUntil(1000);
     const soundkit::Mix out = mix();
     float peak = 0;
     for (float sample : out.samples)
         peak = std::max(peak, std::fabs(sample));
-    EXPECT_LT(peak, 32767.0f / 32768.0f);
-    EXPECT_GT(out.rms(320, 680), 0.2) << "the busy frame is loud, not muted";
+    EXPECT_LT(peak, kMinusOneDbfs);
+    // Four sines of 0.6, 0.9, 0.9 and 0.9: an RMS of sqrt((0.36 + 3 * 0.81) / 2) before the mix gain.
+    EXPECT_NEAR(out.rms(320, 680), std::sqrt((0.36 + 3 * 0.81) / 2) * kMixLevel, 0.002)
+        << "the busy frame is neither muted nor squashed";
+}
+
+// What one clip sounds like in the mix at full master and channel volume: the mix level, exactly. Real play
+// starts a dozen or more counted clips in one frame; at this level measured sessions stay under -1 dBFS.
+TEST_F(LoopbackTest, OneClipSoundsAtTheMixLevel) {
+    const ClipHandle tone = clip("level.wav", {.hz = 440, .ms = 1000, .amplitude = 0.5, .channels = 2});
+    audio().play(tone);
+    runUntil(1000);
+    const double rms = mix().rms(100, 900);
+    ASSERT_GT(rms, 0);
+    EXPECT_NEAR(20 * std::log10(rms / (0.5 / std::sqrt(2.0))), kMixDb, 0.05);
 }
 
 TEST_F(LoopbackTest, ANaturalEndLeavesSilenceBehindIt) {
@@ -325,7 +343,7 @@ TEST_F(LoopbackTest, ANaturalEndLeavesSilenceBehindIt) {
     audio().play(tone, {.loops = 1});
     runUntil(500);
     const soundkit::Mix out = mix();
-    EXPECT_GT(out.rms(10, 210), 0.05);
+    EXPECT_GT(out.rms(10, 210), soundkit::kSounding);
     EXPECT_LT(out.rms(230, 500), 1e-4);
 }
 

@@ -46,6 +46,10 @@ class LogCapture {
     engine::LogSink previous_;
 };
 
+// The RMS above which a test tone counts as sounding in the mix. Through the mix gain a tone of amplitude
+// 0.5 comes out at about 0.04 (stereo) or 0.024 (mono, panned to the middle); silence stays below 1e-4.
+inline constexpr double kSounding = 0.01;
+
 struct Tone {
     double hz = 440.0;
     double ms = 500.0;

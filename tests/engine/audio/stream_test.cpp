@@ -155,7 +155,7 @@ TEST(StreamedClip, MixesSampleForSampleAsTheWholeClipAndEndsAtTheSameMoment) {
         SCOPED_TRACE(script.name);
         const Outcome whole = perform(path, script, kWhole);
         const Outcome streamed = perform(path, script, kStreamEverything);
-        ASSERT_GT(whole.mix.rms(100, 300), 0.05) << "the script plays something to compare";
+        ASSERT_GT(whole.mix.rms(100, 300), soundkit::kSounding) << "the script plays something to compare";
         EXPECT_EQ(streamed.loadedBytes, 0u) << "a streamed clip holds no samples until it plays";
         EXPECT_GT(streamed.peakBytes, 0u);
         EXPECT_LT(streamed.peakBytes, whole.loadedBytes) << "the streamed run really streamed";
@@ -269,7 +269,7 @@ TEST(StreamedClip, AFileThatStopsDecodingHalfwayEndsThePlayThere) {
         EXPECT_LT(notices[0].atMs, 1600);
         EXPECT_EQ(log.count(path), 1);
         const soundkit::Mix mix = soundkit::readMix(out);
-        EXPECT_GT(mix.rms(100, notices[0].atMs - 50), 0.05);
+        EXPECT_GT(mix.rms(100, notices[0].atMs - 50), soundkit::kSounding);
         EXPECT_LT(mix.rms(notices[0].atMs + 20, 5000), 1e-4);
     }
 }
