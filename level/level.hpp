@@ -241,7 +241,7 @@ class level {
     void cleanlightning(double ms);
     void combinationpass(double ms);
     bool findmatches(bool combination);
-    std::vector<char> piecekinds() const;
+    CellKinds piecekinds() const;
     void hitobstacles();
     void hitobstacle(int cell);
     void openmystery(int cell, const std::string& mark);
@@ -375,7 +375,7 @@ class level {
     CurrentLevel currentlevel_;
     BoardCells cells_;
     std::vector<engine::Handle<engine::Group>> pieces_;  // entry n - 1: the piece of cell n
-    std::map<int, std::string> markmap_;
+    MarkMap markmap_;
     std::uint64_t generation_ = 1;
 
     engine::Handle<engine::Group> lightninglayer_, toplayer_, candylayer_, pulplayer_, titlegroup_,

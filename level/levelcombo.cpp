@@ -64,7 +64,7 @@ bool level::docombo(int s, int t) {
         case Combo::area:
             for (int cell : getarea(g, s)) {
                 if (!canblast(cell)) continue;
-                markmap_[cell] = "x";
+                markmap_.set(cell, "x");
                 auto piece = pieceAt(cell);
                 if (!piece) continue;
                 PieceFields& p = piecefields(*piece);
@@ -110,7 +110,7 @@ bool level::docombo(int s, int t) {
                     if (c.isBlackhole || c.eng != '\0' || c.iskeyhole != '\0' || c.isorb != '\0' ||
                         c.isfrozen != 0)
                         continue;
-                    markmap_[cell] = "x";
+                    markmap_.set(cell, "x");
                     PieceFields* p = pf(cell);
                     if (p && (p->islock == '1' || p->ispest != 0 || p->iscrawler != 0)) continue;
                     c.ctypeid = kinds::none;
@@ -220,7 +220,7 @@ void level::combokindsweep(int d, int partner, char kind, Combo combo, const std
                 (c.special == specials::boneframe || c.isbear != '\0' || c.isegg != '\0' ||
                  c.isparrot != '\0' || c.isorb != '\0' || c.isorbkey != '\0'))
                 continue;
-            markmap_[cell] = "x";
+            markmap_.set(cell, "x");
             auto piece = pieceAt(cell);
             PieceFields* p = piece ? &piecefields(*piece) : nullptr;
             const bool shielded = p && isShielded(*p);
@@ -249,7 +249,7 @@ void level::combokindsweep(int d, int partner, char kind, Combo combo, const std
             p->special = specials::none;
             p->wasspecial = "z";
         }
-        markmap_[d] = "x";
+        markmap_.set(d, "x");
         combinationpass(500);
     });
 }

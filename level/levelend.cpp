@@ -105,7 +105,7 @@ void level::checkgoals(bool judge) {
             BoardCell& c = cells_[cell];
             PieceFields* p = pf(cell);
             if (c.isBlackhole || !p || p->special == specials::none) continue;
-            markmap_[cell] = "x";
+            markmap_.set(cell, "x");
             p->wasspecial = std::string(1, p->special);
             if (c.ctypeid == kinds::dracula) blastwrap(cell);
             c.ctypeid = kinds::none;

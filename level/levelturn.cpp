@@ -59,13 +59,13 @@ void level::tween(engine::DisplayHandle target, engine::TransitionParams params,
     leveltransitions_.add(engine_.transitionTo(target, std::move(params)));
 }
 
-std::vector<char> level::piecekinds() const {
-    std::vector<char> out(static_cast<std::size_t>(cells_.count()), kinds::none);
+CellKinds level::piecekinds() const {
+    CellKinds out{};
     for (int cell = 1; cell <= cells_.count(); ++cell) {
         auto piece = pieceAt(cell);
         if (!piece) continue;
         const PieceFields& p = piecefields(*piece);
-        out[static_cast<std::size_t>(cell - 1)] = p.isfrozen != 0 ? kinds::blocker : p.ctypeid;
+        out.at(static_cast<std::size_t>(cell - 1)) = p.isfrozen != 0 ? kinds::blocker : p.ctypeid;
     }
     return out;
 }
@@ -219,7 +219,7 @@ bool level::findmatches(bool combination) {
     // A wrappercandy spent in the last pass blasts a second time and goes.
     for (int cell = 1; cell <= cells_.count(); ++cell) {
         if (const PieceFields* p = pf(cell); p && p->special == specials::wrapperblasted) {
-            markmap_[cell] = "x";
+            markmap_.set(cell, "x");
             blastwrap(cell);
         }
     }
@@ -229,14 +229,16 @@ bool level::findmatches(bool combination) {
     s.nocurrentmove = true;
 
     for (int cell = 1; cell <= cells_.count(); ++cell) {
-        std::string mark = markof(markmap_, cell);
+        std::string mark(markof(markmap_, cell));
         BoardCell& c = cells_[cell];
         if (!ismarked(mark) || c.isBlackhole) continue;
         auto piece = pieceAt(cell);
         s.gotmatch = true;
         PieceFields* p = piece ? &piecefields(*piece) : nullptr;
-        if (p && mark != "x" && (p->islock == '1' || p->ispest > 0 || p->iscrawler > 0))
-            mark = markmap_[cell] = "x";
+        if (p && mark != "x" && (p->islock == '1' || p->ispest > 0 || p->iscrawler > 0)) {
+            markmap_.set(cell, "x");
+            mark = "x";
+        }
         const bool creature = p && (p->ispest > 0 || p->iscrawler > 0);
         // One settling event is owed for the cell: a new candy landing, a pop-in or a freed net or slime.
         if (!creature) ++s.cascadecount;
@@ -350,7 +352,7 @@ void level::hitobstacles() {
             if (!on) continue;
             const BoardCell& o = cells_[n];
             if (o.istwirl != '\0' || o.isicing != '\0' || o.isworm > 0 || o.isfrozen > 0) {
-                markmap_[n] = "x";
+                markmap_.set(n, "x");
                 hitobstacle(n);
             }
         }
@@ -361,7 +363,7 @@ void level::hitobstacle(int cell) {
     BoardCell& c = cells_[cell];
     auto piece = pieceAt(cell);
     if (!piece) {
-        markmap_[cell] = "";
+        markmap_.set(cell, "");
         return;
     }
     PieceFields& p = piecefields(*piece);
@@ -389,7 +391,7 @@ void level::hitobstacle(int cell) {
         updateslimebox();
     } else if (c.isworm > 1) {
         // A bat loses one strength per pass and stays.
-        markmap_[cell] = "";
+        markmap_.set(cell, "");
         if (c.isimmune) return;
         AnimationHold hold = addanimation();
         sound.winding();
@@ -431,7 +433,7 @@ void level::hitobstacle(int cell) {
             p.isimmune = true;
         }
     } else {
-        markmap_[cell] = "";
+        markmap_.set(cell, "");
     }
 }
 
@@ -469,7 +471,7 @@ void level::openmystery(int cell, const std::string& mark) {
     const std::string item = p.theitem;
     if (item == "1" || item == "L" || item == "w" || item == "x") {
         removecandy(piece, mark);
-        markmap_[cell] = item;
+        markmap_.set(cell, item);
         status_.scorebuffer += 100;
         return;
     }
@@ -488,7 +490,7 @@ void level::openmystery(int cell, const std::string& mark) {
     c.ctypeid = o.ctypeid;
     o.origx = cellX(cell);
     o.origy = cellY(cell);
-    markmap_[cell] = "wasmystery";
+    markmap_.set(cell, "wasmystery");
     popin(opened, 0, 300, true);
 }
 
@@ -626,12 +628,12 @@ void level::blastwrap(int cell) {
             p->wasspecial = "2";
         }
         c.special = specials::none;
-        markmap_[cell] = "x";
+        markmap_.set(cell, "x");
     } else {
         hitpulp(cell);
         game_.get<keysound>().wrapper();
         c.special = specials::wrapperblasted;
-        markmap_[cell] = "";
+        markmap_.set(cell, "");
         if (p) {
             p->special = specials::wrapperblasted;
             // The spent piece stays in the cell, so the refill must see it as occupied.
@@ -652,7 +654,7 @@ void level::blastwrap(int cell) {
     }
     for (const BlastTarget& n : blastneighbours(cells_.grid, cell)) {
         if (!canblast(n.cell)) continue;
-        markmap_[n.cell] = "x";
+        markmap_.set(n.cell, "x");
         if (PieceFields* np = pf(n.cell)) np->outtype = n.outtype;
     }
     if (++status_.wrapcount <= status_.wrapmax && piece)
@@ -665,7 +667,7 @@ void level::clearline(const std::vector<int>& line, const char* outtype) {
         PieceFields* p = pf(n);
         const BoardCell& c = cells_[n];
         if (!canclearline(c, p ? p->ctypeid : c.ctypeid)) continue;
-        markmap_[n] = "x";
+        markmap_.set(n, "x");
         // A net, a pest or a crawler keeps its kind: the removal frees the net or deals the hit.
         if (p && (p->islock == '1' || p->ispest != 0 || p->iscrawler != 0)) continue;
         cells_[n].ctypeid = kinds::none;
@@ -1043,7 +1045,7 @@ void level::removefinal(engine::Handle<engine::Group> piece, AnimationHold hold)
         }
         if (status_.status == "playing") checkgoals(false);
     }
-    markmap_[cell] = "";
+    markmap_.set(cell, "");
     giveback(hold);
 }
 

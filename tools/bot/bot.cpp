@@ -82,7 +82,8 @@ double valueOf(const BoardView& view, const Move& move) {
     double value = 0;
     std::set<int> hit;
     bool run = false;
-    for (const auto& [cell, mark] : marks) {
+    for (int cell = 1; cell <= board.count(); ++cell) {
+        const std::string_view mark = markof(marks, cell);
         if (!ismarked(mark)) continue;
         run = true;
         const BoardCell& c = after[cell];
@@ -96,7 +97,7 @@ double valueOf(const BoardView& view, const Move& move) {
         const auto layers = static_cast<std::size_t>(cell - 1);
         if (layers < view.pulp.size() && view.pulp[layers] > 0) value += 3 + view.pulp[layers];
         for (int n : {g.up(cell), g.down(cell), g.left(cell), g.right(cell)})
-            if (n != 0 && !marks.count(n) && hasObstacle(after[n])) hit.insert(n);
+            if (n != 0 && markof(marks, n).empty() && hasObstacle(after[n])) hit.insert(n);
         for (int above = g.up(cell); above != 0; above = g.up(above))
             if (carriedDown(after[above])) value += 2;
         // Runs low on the board shake more of it loose.
