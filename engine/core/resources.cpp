@@ -318,6 +318,10 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
 
 std::size_t TextureCache::textureBytes() const {
     std::size_t total = variantBytes_ + heldBytes_;
+    // Scratch textures, those kept for the next frames too.
+    for (const auto* pool : {&scratchFree_, &scratchUsed_})
+        for (const Scratch& s : *pool)
+            total += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
     for (const auto& [key, entry] : entries_) {
         total += entry->file.size();
         int w = 0, h = 0;

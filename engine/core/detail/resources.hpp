@@ -86,7 +86,7 @@ class TextureCache {
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
     // Bytes held by the cached images (their files kept in memory, and the pixels decoded at the moment, at
-    // four bytes a pixel) and their scaled copies.
+    // four bytes a pixel) and their scaled copies, scratch ones included.
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
