@@ -158,6 +158,34 @@ void copyRotated(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src, 
         SDL_RenderCopyExF(renderer, tex, src, &at.dst, p.degrees, &at.centre, SDL_FLIP_NONE);
 }
 
+// Blends what the copier has prepared into the kept software frame; false, with nothing drawn, where it left
+// the copy to SDL.
+bool softBlend(SoftFrame& soft, SDL_Renderer* renderer, const std::optional<SDL_Rect>& prepared) {
+    if (!prepared) return false;
+    const SDL_Rect area = *prepared;
+    if (area.w <= 0 || area.h <= 0) return true;
+    if (soft.pixels) {
+        // What the renderer has queued before this copy lies under it.
+        SDL_RenderFlush(renderer);
+        soft.copier.blend(soft.pixels + static_cast<std::ptrdiff_t>(area.y) * soft.pitch + area.x, soft.pitch,
+                          0, area.h);
+        return true;
+    }
+    // A band of rows at a time, so that a copy as large as the frame needs no frame-sized buffer.
+    constexpr int kBandPixels = 64 * 1024;
+    const int band = std::max(1, std::min(area.h, kBandPixels / area.w));
+    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(band));
+    for (int first = 0; first < area.h; first += band) {
+        const SDL_Rect rows{area.x, area.y + first, area.w, std::min(band, area.h - first)};
+        // Reading the frame runs what the renderer has queued before this copy.
+        if (SDL_RenderReadPixels(renderer, &rows, soft.format, soft.window.data(), area.w * 4) != 0)
+            return first > 0;
+        soft.copier.blend(soft.window.data(), area.w, first, rows.h);
+        SDL_UpdateTexture(soft.texture, &rows, soft.window.data(), area.w * 4);
+    }
+    return true;
+}
+
 // The same copy into the kept software frame, blended here with SDL's own sums, where the texture's pixels
 // can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn, where it is
 // not.
@@ -188,30 +216,24 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     SDL_GetTextureScaleMode(tex, &request.scaleMode);
     if (!SoftCopy::handles(request)) return false;
     const ImageView image{static_cast<const std::uint32_t*>(memory), tw, th, pitch / 4};
-    const std::optional<SDL_Rect> prepared = soft.copier.prepare(image, request, soft.info);
-    if (!prepared) return false;
-    const SDL_Rect area = *prepared;
-    if (area.w <= 0 || area.h <= 0) return true;
-    if (soft.pixels) {
-        // What the renderer has queued before this copy lies under it.
-        SDL_RenderFlush(renderer);
-        soft.copier.blend(soft.pixels + static_cast<std::ptrdiff_t>(area.y) * soft.pitch + area.x, soft.pitch,
-                          0, area.h);
-        return true;
-    }
-    // A band of rows at a time, so that a copy as large as the frame needs no frame-sized buffer.
-    constexpr int kBandPixels = 64 * 1024;
-    const int band = std::max(1, std::min(area.h, kBandPixels / area.w));
-    soft.window.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(band));
-    for (int first = 0; first < area.h; first += band) {
-        const SDL_Rect rows{area.x, area.y + first, area.w, std::min(band, area.h - first)};
-        // Reading the frame runs what the renderer has queued before this copy.
-        if (SDL_RenderReadPixels(renderer, &rows, soft.format, soft.window.data(), area.w * 4) != 0)
-            return first > 0;
-        soft.copier.blend(soft.window.data(), area.w, first, rows.h);
-        SDL_UpdateTexture(soft.texture, &rows, soft.window.data(), area.w * 4);
-    }
-    return true;
+    return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
+}
+
+// A scaled image drawn into the kept software frame as softCopy() draws a copy of it made whole.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const ScaledImage& image, Uint8 alpha,
+              SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    const CopyRect at = copyRect(world, local, p);
+    CopyRequest request;
+    request.src = {0, 0, image.w, image.h};
+    request.dst = at.dst;
+    request.turned = !upright(p);
+    request.degrees = p.degrees;
+    request.centre = at.centre;
+    SDL_RenderGetScale(renderer, &request.scaleX, &request.scaleY);
+    request.mod = {255, 255, 255, alpha};
+    request.blend = mode;
+    if (!SoftCopy::handles(request)) return false;
+    return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
@@ -277,7 +299,14 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
             // meet.
             SDL_Color tint = color;
             tint.a = 255;
-            if (const ScaledCopy ready = core->textures->variant(entry, src, w, h, tint); ready.texture) {
+            ScaledCopy ready = core->textures->variant(entry, src, w, h, tint, soft != nullptr);
+            if (ready.scaled) {
+                flush();
+                if (softCopy(*soft, renderer, *ready.scaled, color.a, toSdl(mode), world, local, *placement))
+                    return;
+                ready = core->textures->madeWhole(entry, src, w, h, tint);
+            }
+            if (ready.texture) {
                 flush();
                 SDL_SetTextureAlphaMod(ready.texture, color.a);
                 // Copies are shared by every object showing the same piece, whatever its blend. An opaque

@@ -318,6 +318,10 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
 
 std::size_t TextureCache::textureBytes() const {
     std::size_t total = variantBytes_ + heldBytes_;
+    // Scratch textures, those kept for the next frames too.
+    for (const auto* pool : {&scratchFree_, &scratchUsed_})
+        for (const Scratch& s : *pool)
+            total += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
     for (const auto& [key, entry] : entries_) {
         total += entry->file.size();
         int w = 0, h = 0;
@@ -447,8 +451,34 @@ ScaledCopy TextureCache::scratchCopy(const TextureEntry& entry, const SDL_Rect& 
     return {texture, *opaque, false, true, SDL_Rect{0, 0, w, h}};
 }
 
-ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
-                                 SDL_Color tint) {
+ScaledCopy TextureCache::scaledImage(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                     SDL_Color tint) {
+    const Held* source = hold(entry);
+    if (!source) return {};
+    const SDL_Surface* pixels = source->pixels.get();
+    ScaledCopy copy;
+    copy.scaled = ScaledImage{
+        {static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4},
+        src,
+        w,
+        h,
+        antialias_,
+        tint};
+    // Its pixels are worked out as they are drawn: a copy made all the same, only never kept whole.
+    ++copiesMade_;
+    return copy;
+}
+
+ScaledCopy TextureCache::madeWhole(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                   SDL_Color tint) {
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > variantBound_) return {};
+    // Counted once already, as the scaled image it could not be drawn as.
+    --copiesMade_;
+    return scratchCopy(entry, src, w, h, tint);
+}
+
+ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
+                                 bool scaled) {
     if (!entry.decodesOnDemand() || w <= 0 || h <= 0) return {};
     // At its own size and untinted a copy would duplicate the image: its own texture serves.
     if (w == src.w && h == src.h && tint.r == 255 && tint.g == 255 && tint.b == 255) {
@@ -464,7 +494,11 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         return {it->second.texture.get(), it->second.opaque};
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (bytes > variantBound_) return {};
+    // Made for one frame only, a copy needs no memory of its own where the frame can blend it as it reads
+    // it: a picture changing size (a bat swooping at the viewer) or with no room left costs no scratch
+    // texture of its size, nor one larger than the bound its whole texture stretched in SDL's scratch.
+    const bool asRead = scaled && SoftCopy::stretchSumsKnown();
+    if (bytes > variantBound_) return asRead ? scaledImage(entry, src, w, h, tint) : ScaledCopy{};
 
     // A picture shown at a new size every frame (a pulsing logo, a bat swooping at the viewer) would fill
     // the bound with copies drawn once each: while it changes size it draws from a scratch copy.
@@ -473,7 +507,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // several pictures (bats flapping at different distances), each to be kept.
     const bool resizing = family.made != 0 && family.made + 1 == frame_ && (family.w != w || family.h != h);
     family = Family{frame_, w, h};
-    if (resizing) return scratchCopy(entry, src, w, h, tint);
+    if (resizing) return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
 
     // Room is made from the least recently used copies, but never from what this frame drew already: a
     // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
@@ -483,7 +517,8 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         if (oldest == variants_.end()) break;
         dropVariant(oldest);
     }
-    if (variantBytes_ + bytes > variantBound_) return scratchCopy(entry, src, w, h, tint);
+    if (variantBytes_ + bytes > variantBound_)
+        return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
 
     Variant v;
     v.texture = copyTexture(w, h);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -36,6 +38,95 @@ ImageView stretch(const ImageView& image, const SDL_Rect& from, int w, int h,
     }
     return {out.data(), w, h, w};
 }
+
+// SDL's smooth stretch along one axis, as SDL_SoftStretchLinear works it out: 16.16 steps from the first
+// pixel's centre, pixels before the first source pixel's centre or past the last but one taking the edge
+// pixel whole, and each other one mixing a source pixel with the next by a weight in 128ths.
+class SmoothSteps {
+  public:
+    SmoothSteps(int from, int to) : from_(from), to_(to) {
+        step_ = (from << 16) / to;
+        start_ = static_cast<int>((static_cast<std::int64_t>(step_) * 0x8000 + 0x8000) >> 16) - 0x8000;
+        for (int i = 0, at = start_; i < to; ++i, at += step_)
+            if (at < 0)
+                ++before_;
+            else if ((at >> 16) > from - 2)
+                ++after_;
+    }
+    // The first of the two source pixels that pixel i mixes, and the second's weight (0 where it takes
+    // the first whole).
+    void at(int i, int& index, int& weight) const {
+        if (i < before_ || i > to_ - 1 - after_) {
+            index = i < before_ ? 0 : from_ - 1;
+            weight = 0;
+            return;
+        }
+        const auto at = static_cast<std::uint32_t>(start_ + i * step_);
+        index = static_cast<int>(at >> 16);
+        weight = static_cast<int>(at >> 9 & 0x7F);
+    }
+
+  private:
+    int from_, to_, step_ = 0, start_ = 0, before_ = 0, after_ = 0;
+};
+
+// One smoothly stretched pixel: down the two rows first, in 128ths, then across, in 128ths of that, with
+// no rounding in between, as SDL's SSE2 stretcher sums them.
+inline std::uint32_t smoothPixel(const std::uint32_t* top, const std::uint32_t* bottom, int down, int index,
+                                 int across) {
+    const int up = 128 - down, left = 128 - across;
+    const std::uint32_t a = top[index], b = bottom[index];
+    const std::uint32_t c = across ? top[index + 1] : 0, d = across ? bottom[index + 1] : 0;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int first =
+            static_cast<int>(a >> shift & 0xFF) * up + static_cast<int>(b >> shift & 0xFF) * down;
+        const int second =
+            static_cast<int>(c >> shift & 0xFF) * up + static_cast<int>(d >> shift & 0xFF) * down;
+        out |= static_cast<std::uint32_t>((first * left + second * across) >> 14) << shift;
+    }
+    return out;
+}
+
+// The colours multiplied by a tint, as the copy cache tints its copies.
+inline std::uint32_t tinted(std::uint32_t p, const SDL_Color& tint) {
+    const std::uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
+                        b = (p & 0xFF) * tint.b / 255;
+    return (p & 0xFF000000u) | r << 16 | g << 8 | b;
+}
+
+bool tints(const SDL_Color& tint) {
+    return tint.r != 255 || tint.g != 255 || tint.b != 255;
+}
+
+// Row y of a scaled image, at its columns `columns` (n of them), with their places and weights in its source
+// worked out already for a smooth one.
+void scaledRow(const ScaledImage& s, int y, const int* across, const int* weights, int n,
+               std::uint32_t* out) {
+    const ImageView& image = s.image;
+    const std::uint32_t* base = image.pixels + static_cast<std::ptrdiff_t>(s.part.y) * image.pitch + s.part.x;
+    if (s.smooth) {
+        int index = 0, down = 0;
+        SmoothSteps(s.part.h, s.h).at(y, index, down);
+        const std::uint32_t* top = base + static_cast<std::ptrdiff_t>(index) * image.pitch;
+        const std::uint32_t* bottom = down ? top + image.pitch : top;
+        for (int x = 0; x < n; ++x)
+            out[x] = smoothPixel(top, bottom, down, across[x], weights[x]);
+    } else {
+        const Steps down(s.part.h, s.h);
+        const std::uint32_t* row = base + static_cast<std::ptrdiff_t>(down.at(y)) * image.pitch;
+        for (int x = 0; x < n; ++x)
+            out[x] = row[across[x]];
+    }
+    if (tints(s.tint))
+        for (int x = 0; x < n; ++x)
+            out[x] = tinted(out[x], s.tint);
+}
+
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SdlSurface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
 // An unscaled blit's clipping (the image's part `part`, or all of it, placed at x, y), as SDL_UpperBlit does
 // it; false when nothing is left.
@@ -315,30 +406,6 @@ void quickSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
 }
 #endif
 
-template <bool Add, bool Alpha>
-void blendRows(const ImageView& source, const SDL_Rect& from, const SDL_Rect& to, const SDL_Color& mod,
-               int first, int count, std::uint32_t* window, int pitch, std::vector<int>& columns,
-               std::vector<std::uint32_t>& row) {
-    const Steps sx(from.w, to.w), sy(from.h, to.h);
-    const bool straight = from.w == to.w;
-    if (!straight) {
-        columns.resize(static_cast<std::size_t>(to.w));
-        for (int x = 0; x < to.w; ++x)
-            columns[static_cast<std::size_t>(x)] = sx.at(x);
-        row.resize(static_cast<std::size_t>(to.w));
-    }
-    for (int y = first; y < first + count; ++y, window += pitch) {
-        const std::uint32_t* src =
-            source.pixels + static_cast<std::ptrdiff_t>(from.y + sy.at(y)) * source.pitch + from.x;
-        if (!straight) {
-            for (int x = 0; x < to.w; ++x)
-                row[static_cast<std::size_t>(x)] = src[columns[static_cast<std::size_t>(x)]];
-            src = row.data();
-        }
-        blendSpan<Add, Alpha>(src, window, to.w, mod);
-    }
-}
-
 // A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
 constexpr std::size_t kKeptPixels = 256 * 1024;
 // Copies worked out since a large one last needed the scratch, before the scratch is let go: a layer drawn
@@ -369,18 +436,93 @@ bool SoftCopy::handles(const CopyRequest& request) {
            (request.blend == SDL_BLENDMODE_ADD || request.blend == SDL_BLENDMODE_BLEND);
 }
 
+bool SoftCopy::stretchSumsKnown() {
+    // Tried once on a few pixels against SDL's own stretchers, smooth and nearest, down and up and past
+    // whole steps: other builds and processors may sum otherwise, and their copies are then made whole.
+    static const bool known = [] {
+        constexpr int kW = 7, kH = 5;
+        std::uint32_t pixels[kH][kW];
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                pixels[y][x] = 0x9E3779B1u * static_cast<std::uint32_t>(y * kW + x + 1) ^ 0x5A5AA5A5u;
+        SdlSurface source(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888));
+        if (!source.get()) return false;
+        const SDL_Rect part{1, 1, kW - 2, kH - 1};
+        for (const bool smooth : {true, false})
+            for (const auto& [w, h] : {std::pair{3, 2}, std::pair{13, 11}, std::pair{31, 9}}) {
+                SdlSurface made(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+                if (!made.get()) return false;
+                SDL_Rect from = part;
+                const int done = smooth ? SDL_SoftStretchLinear(source.get(), &from, made.get(), nullptr)
+                                        : SDL_SoftStretch(source.get(), &from, made.get(), nullptr);
+                if (done != 0) return false;
+                const ScaledImage scaled{{&pixels[0][0], kW, kH, kW}, part, w, h, smooth,
+                                         {255, 255, 255, 255}};
+                std::vector<int> across(static_cast<std::size_t>(w)), weights(across.size());
+                for (int x = 0; x < w; ++x)
+                    if (smooth)
+                        SmoothSteps(part.w, w).at(x, across[static_cast<std::size_t>(x)],
+                                                  weights[static_cast<std::size_t>(x)]);
+                    else
+                        across[static_cast<std::size_t>(x)] = Steps(part.w, w).at(x);
+                std::vector<std::uint32_t> row(across.size());
+                for (int y = 0; y < h; ++y) {
+                    scaledRow(scaled, y, across.data(), weights.data(), w, row.data());
+                    const auto* theirs = reinterpret_cast<const std::uint32_t*>(
+                        static_cast<const Uint8*>(made.get()->pixels) + y * made.get()->pitch);
+                    if (!std::equal(row.begin(), row.end(), theirs)) return false;
+                }
+            }
+        return true;
+    }();
+    return known;
+}
+
 void SoftCopy::noteScratch(std::size_t pixels) {
     if (pixels > kKeptPixels) lastLarge_ = copies_;
 }
 
 std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
+    lazy_ = nullptr;
+    return start(image, request, frame);
+}
+
+std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRequest& request,
+                                          const FrameInfo& frame) {
+    lazy_ = nullptr;
+    to_ = {};
+    if (image.w <= 0 || image.h <= 0 || image.part.w <= 0 || image.part.h <= 0) return to_;
+    if (!stretchSumsKnown()) return std::nullopt;
+    const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
+    if (turning) {
+        // A turn samples the image anywhere: it is made whole first.
+        whole_.resize(static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h));
+        lazy_ = &image;
+        readColumns(0, image.w, image.w, 0, image.w);
+        for (int y = 0; y < image.h; ++y)
+            scaledRow(image, y, across_.data(), weights_.data(), image.w,
+                      whole_.data() + static_cast<std::ptrdiff_t>(y) * image.w);
+        lazy_ = nullptr;
+        noteScratch(whole_.size());
+        return start(ImageView{whole_.data(), image.w, image.h, image.w}, request, frame);
+    }
+    lazy_ = &image;
+    const auto area = start(ImageView{nullptr, image.w, image.h, image.w}, request, frame);
+    if (!area) lazy_ = nullptr;
+    return area;
+}
+
+std::optional<SDL_Rect> SoftCopy::start(const ImageView& image, const CopyRequest& request,
+                                        const FrameInfo& frame) {
     to_ = {};
     // What large copies grew, once none has needed it for a while.
     if (++copies_ - lastLarge_ > kLargeScratchCopies) {
         trimScratch(scaled_);
         trimScratch(turned_);
         trimScratch(row_);
+        trimScratch(whole_);
     }
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
@@ -401,6 +543,31 @@ std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequ
     return to_ = *area;
 }
 
+void SoftCopy::readRows(int at, int from, int to, int rowFrom) {
+    const Steps steps(from, to);
+    rowAt_ = at, rowFrom_ = rowFrom, rowInc_ = steps.inc, rowStart_ = steps.start;
+}
+
+void SoftCopy::readColumns(int at, int from, int to, int columnFrom, int count) {
+    const Steps steps(from, to);
+    const int n = count < 0 ? to_.w : count;
+    straight_ = from == to && !lazy_;
+    columns_.resize(static_cast<std::size_t>(std::max(n, 0)));
+    for (int x = 0; x < n; ++x)
+        columns_[static_cast<std::size_t>(x)] = at + steps.at(columnFrom + x);
+    if (!lazy_) return;
+    // A scaled image's columns, as places in its source and their weights.
+    across_.resize(columns_.size());
+    weights_.assign(columns_.size(), 0);
+    const SmoothSteps smooth(lazy_->part.w, lazy_->w);
+    const Steps nearest(lazy_->part.w, lazy_->w);
+    for (std::size_t x = 0; x < columns_.size(); ++x)
+        if (lazy_->smooth)
+            smooth.at(columns_[x], across_[x], weights_[x]);
+        else
+            across_[x] = nearest.at(columns_[x]);
+}
+
 std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect& src,
                                           const CopyRequest& request, const FrameInfo& frame) {
     // Nothing when it misses the frame in the renderer's coordinates.
@@ -413,18 +580,27 @@ std::optional<SDL_Rect> SoftCopy::upright(const ImageView& image, const SDL_Rect
     source_ = image;
     if (src.w == dst.w && src.h == dst.h) {
         if (!unscaledBlit()) return std::nullopt;
-        return clipBlit(image, &src, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+        if (!clipBlit(image, &src, dst.x, dst.y, frame.clip, from_, to_)) return SDL_Rect{};
+        readRows(from_.y, from_.h, to_.h);
+        readColumns(from_.x, from_.w, to_.w);
+        return to_;
     }
     // Reaching past the frame's edge it is stretched whole first, so that clipping cannot change its
-    // proportions.
+    // proportions. Only the stretched part that lands is read, row by row as it is blended.
     if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > frame.w || dst.y + dst.h > frame.h) {
         if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{};
         if (!unscaledBlit()) return std::nullopt;
-        source_ = stretch(image, src, dst.w, dst.h, scaled_);
-        noteScratch(scaled_.size());
-        return clipBlit(source_, nullptr, dst.x, dst.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+        const ImageView stretched{nullptr, dst.w, dst.h, dst.w};
+        SDL_Rect part;
+        if (!clipBlit(stretched, nullptr, dst.x, dst.y, frame.clip, part, to_)) return SDL_Rect{};
+        readRows(src.y, src.h, dst.h, part.y);
+        readColumns(src.x, src.w, dst.w, part.x);
+        return to_;
     }
-    return clipScaledBlit(image, &src, dst, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    if (!clipScaledBlit(image, &src, dst, frame.clip, from_, to_)) return SDL_Rect{};
+    readRows(from_.y, from_.h, to_.h);
+    readColumns(from_.x, from_.w, to_.w);
+    return to_;
 }
 
 std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect& src,
@@ -452,8 +628,12 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
     }
     source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
     noteScratch(turned_.size());
-    if (unscaled) return clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_) ? to_ : SDL_Rect{};
-    return clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_) ? to_ : SDL_Rect{};
+    const bool placed = unscaled ? clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_)
+                                 : clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_);
+    if (!placed) return SDL_Rect{};
+    readRows(from_.y, from_.h, to_.h);
+    readColumns(from_.x, from_.w, to_.w);
+    return to_;
 }
 
 bool SoftCopy::unscaledBlit() {
@@ -461,24 +641,42 @@ bool SoftCopy::unscaledBlit() {
     return !quick_ || quickSumsKnown();
 }
 
+const std::uint32_t* SoftCopy::sourceRow(int y) {
+    const int row =
+        rowAt_ + static_cast<int>((rowStart_ + static_cast<std::uint32_t>(rowFrom_ + y) * rowInc_) >> 16);
+    const std::size_t n = columns_.size();
+    row_.resize(n);
+    if (lazy_) {
+        scaledRow(*lazy_, row, across_.data(), weights_.data(), static_cast<int>(n), row_.data());
+        return row_.data();
+    }
+    const std::uint32_t* src = source_.pixels + static_cast<std::ptrdiff_t>(row) * source_.pitch;
+    if (straight_) return src + (n ? columns_[0] : 0);
+    for (std::size_t x = 0; x < n; ++x)
+        row_[x] = src[columns_[x]];
+    return row_.data();
+}
+
+template <bool Add, bool Alpha>
+void SoftCopy::blendRows(std::uint32_t* window, int pitch, int first, int count) {
+    for (int y = first; y < first + count; ++y, window += pitch)
+        blendSpan<Add, Alpha>(sourceRow(y), window, to_.w, mod_);
+}
+
 void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
     count = std::min(count, to_.h - first);
     if (to_.w <= 0 || first < 0 || count <= 0) return;
     if (quick_) {
-        // Unscaled: row y of the copy is row y of the part.
         for (int y = first; y < first + count; ++y, window += pitch)
-            quickSpan(source_.pixels + static_cast<std::ptrdiff_t>(from_.y + y) * source_.pitch + from_.x,
-                      window, to_.w);
+            quickSpan(sourceRow(y), window, to_.w);
         return;
     }
     if (add_)
-        alpha_
-            ? blendRows<true, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
-            : blendRows<true, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
+        alpha_ ? blendRows<true, true>(window, pitch, first, count)
+               : blendRows<true, false>(window, pitch, first, count);
     else
-        alpha_
-            ? blendRows<false, true>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_)
-            : blendRows<false, false>(source_, from_, to_, mod_, first, count, window, pitch, columns_, row_);
+        alpha_ ? blendRows<false, true>(window, pitch, first, count)
+               : blendRows<false, false>(window, pitch, first, count);
 }
 
 }  // namespace engine::detail

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/detail/softcopy.hpp"
 #include "engine/core/display.hpp"
 
 namespace engine::detail {
@@ -57,6 +58,8 @@ struct ScaledCopy {
     bool whole = false;    // the image's own texture: draw the part asked for from it
     bool partial = false;  // a scratch texture larger than the copy: draw `part` of it
     SDL_Rect part{};
+    // No texture: the copy as a scaled image, for the kept software frame to blend as it reads it.
+    std::optional<ScaledImage> scaled;
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -83,7 +86,7 @@ class TextureCache {
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
     // Bytes held by the cached images (their files kept in memory, and the pixels decoded at the moment, at
-    // four bytes a pixel) and their scaled copies.
+    // four bytes a pixel) and their scaled copies, scratch ones included.
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
@@ -95,7 +98,14 @@ class TextureCache {
     // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
     // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
     // so that all of them together never hold more than the bound in bytes.
-    ScaledCopy variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // Where the caller can blend a scaled image (`scaled`), a copy that would be made for one frame only (of
+    // a picture changing size, or with no room in the bound) or that would pass the bound alone is not made:
+    // it comes back as a scaled image of the entry's pixels, which stay until the end of the frame.
+    ScaledCopy variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
+                       bool scaled = false);
+    // The copy made whole for this frame alone, where a scaled image could not be blended; nothing when it
+    // would pass the bound.
+    ScaledCopy madeWhole(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
     std::size_t scaledBound() const { return variantBound_; }
@@ -216,6 +226,8 @@ class TextureCache {
                              int h, SDL_Color tint);
     SdlPtr<SDL_Texture> copyTexture(int w, int h) const;
     ScaledCopy scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // The copy as a scaled image of the entry's pixels; nothing when they cannot be had.
+    ScaledCopy scaledImage(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
     // The copy to drop to make room: the least recently used that this frame has not drawn, sparing copies
     // of no more than a 16 by 16 pixel square unless nothing else is left; none when the only others were

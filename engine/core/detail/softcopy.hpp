@@ -20,6 +20,17 @@ struct ImageView {
     int w = 0, h = 0, pitch = 0;
 };
 
+// A scaled copy that is never made whole: the part `part` of `image` stretched to w x h, smoothly as
+// SDL_SoftStretchLinear stretches or to the nearest pixel as SDL_SoftStretch does, and its colours multiplied
+// by `tint` as the copy cache multiplies them. A copy of it works out only the rows and columns it lands on.
+struct ScaledImage {
+    ImageView image;
+    SDL_Rect part{};
+    int w = 0, h = 0;
+    bool smooth = true;
+    SDL_Color tint{255, 255, 255, 255};
+};
+
 // One copy as the renderer would be asked for it, in its coordinates before its scale.
 struct CopyRequest {
     SDL_Rect src{};   // the part of the image
@@ -52,11 +63,20 @@ class SoftCopy {
     // as it is until blend().
     std::optional<SDL_Rect> prepare(const ImageView& image, const CopyRequest& request,
                                     const FrameInfo& frame);
+    // The same for a copy of a scaled image, `request.src` a part of it, with the same pixels as a copy of
+    // that image made whole would give; also nothing where its stretch is not worked out by SDL's known
+    // sums.
+    std::optional<SDL_Rect> prepare(const ScaledImage& image, const CopyRequest& request,
+                                    const FrameInfo& frame);
+    // Whether this build's SDL stretches smoothly and to the nearest pixel by the sums a scaled image's rows
+    // are worked out with.
+    static bool stretchSumsKnown();
     // Blends rows [first, first + count) of the prepared copy into `window`: the frame's pixels of those
     // rows of the rectangle prepare() returned, `pitch` pixels from one row to the next.
     void blend(std::uint32_t* window, int pitch, int first, int count);
 
   private:
+    std::optional<SDL_Rect> start(const ImageView& image, const CopyRequest& request, const FrameInfo& frame);
     std::optional<SDL_Rect> upright(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
                                     const FrameInfo& frame);
     std::optional<SDL_Rect> turned(const ImageView& image, const SDL_Rect& src, const CopyRequest& request,
@@ -64,14 +84,28 @@ class SoftCopy {
     // Notes that the last blit is unscaled, which SDL blends by its quick sums when the copy is
     // unmodulated; false where those are not known.
     bool unscaledBlit();
+    // Where row y and column x of the blit read the source: `at` plus the nearest of `from` pixels
+    // stretched to `to` for row (column) `rowFrom + y`; `count` columns, else as many as the blit lands on.
+    void readRows(int at, int from, int to, int rowFrom = 0);
+    void readColumns(int at, int from, int to, int columnFrom = 0, int count = -1);
+    // The source pixels of the blit's row y, one for each pixel it lands on.
+    const std::uint32_t* sourceRow(int y);
+    template <bool Add, bool Alpha>
+    void blendRows(std::uint32_t* window, int pitch, int first, int count);
 
-    std::vector<std::uint32_t> scaled_, turned_, row_;
+    std::vector<std::uint32_t> scaled_, turned_, row_, whole_;
+    // The scaled image that the blit reads, when it is one; its columns' places and weights in its source.
+    const ScaledImage* lazy_ = nullptr;
+    std::vector<int> across_, weights_;
     // Copies prepared, and the last one whose scratch held more than copies commonly need.
     std::uint64_t copies_ = 0, lastLarge_ = 0;
     void noteScratch(std::size_t pixels);
     std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands
+    int rowAt_ = 0, rowFrom_ = 0;
+    std::uint32_t rowInc_ = 1u << 16, rowStart_ = 1u << 15;
+    bool straight_ = true;  // the columns read are the part's own, one after another
     SDL_Color mod_{};
     bool add_ = false, plain_ = false, quick_ = false, alpha_ = true;
 };

@@ -1,5 +1,6 @@
 // Images loaded many at once into the shared texture cache, and additive blending on every drawing path of
 // images and sprites.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -347,6 +348,78 @@ TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
     }
     EXPECT_EQ(e->scaledCopiesMade() - before, 11);
     EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
+}
+
+// A bat swooping at the viewer at 2x, a new size every frame, from a few pixels to past the frame's edges and
+// past the bound: the sizes it passes through hold no memory (no copy kept, no scratch texture), and each
+// frame shows the same pixels as the same size drawn from a copy made whole and kept.
+TEST(ScaledCopies, APictureChangingSizeEveryFrameHoldsNothingAndDrawsAsItsKeptCopy) {
+    ScratchDir dir;
+    // Colour and alpha changing across the picture, so that a smooth stretch mixes every channel.
+    wftest::writePng(dir.res() / "bat.png", 200, 100, [](int x, int y) {
+        const std::uint32_t a = (x / 7 + y / 5) % 3 == 0 ? 0 : 60 + (x * 3 + y) % 196;
+        return a << 24 | static_cast<std::uint32_t>(x * 255 / 199) << 16 |
+               static_cast<std::uint32_t>(y * 255 / 99) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
+    });
+    wftest::writePng(dir.res() / "sky.png", 40, 60,
+                     [](int x, int y) { return 0xFF000000u | (x * 6) << 16 | (y * 4); });
+    engine::EngineConfig config;
+    config.outputWidth = 2 * engine::kContentWidth;
+    config.outputHeight = 2 * engine::kContentHeight;
+    struct Size {
+        double w, h;
+    };
+    // Points; the last is past the bound at 2x.
+    const Size sizes[] = {{13, 7},    {50, 25},     {97.5, 48.5}, {210, 105},  {355.5, 177},
+                          {620, 309}, {840, 421.5}, {1500, 750},  {2100, 1050}};
+    const auto swoop = [](const Size& s, engine::Handle<engine::Image>& bat) {
+        bat->setSize(s.w, s.h);
+        bat->x = 150.3, bat->y = 210.7;
+        bat->alpha = 0.8;
+    };
+    auto e = headless(dir, config);
+    ASSERT_TRUE(e);
+    ASSERT_GT(std::size_t{2100 * 2} * 1050 * 2 * 4, e->scaledCopyBound());
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto bat = e->stage().newImage("bat.png", 10, 5);
+    bat->x = 150.3, bat->y = 210.7;
+    e->render();
+    const std::size_t held = e->textureMemoryBytes();
+    std::vector<engine::PixelBuffer> frames;
+    for (const Size& s : sizes) {
+        swoop(s, bat);
+        e->render();
+        frames.push_back(e->captureOutput());
+        EXPECT_LE(e->textureMemoryBytes(), held) << s.w << " points across";
+    }
+    // Each size held still in an engine of its own, drawn from the copy made for it and kept, where the
+    // bound has room for that copy beside the sky's.
+    const std::size_t skyBytes = std::size_t{320 * 2} * 480 * 2 * 4;
+    int compared = 0;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(std::to_string(sizes[i].w) + " points across");
+        const auto bytes =
+            static_cast<std::size_t>(std::lround(sizes[i].w * 2) * std::lround(sizes[i].h * 2) * 4);
+        if (bytes + skyBytes > e->scaledCopyBound()) continue;
+        ++compared;
+        auto still = headless(dir, config);
+        ASSERT_TRUE(still);
+        auto stillSky = still->stage().newImage("sky.png", 320, 480);
+        stillSky->x = 160, stillSky->y = 240;
+        auto stillBat = still->stage().newImage("bat.png", 10, 5);
+        swoop(sizes[i], stillBat);
+        still->render();
+        ASSERT_EQ(still->scaledCopyBytes(), skyBytes + bytes) << "no copy was kept";
+        const engine::PixelBuffer kept = still->captureOutput();
+        ASSERT_EQ(kept.argb.size(), frames[i].argb.size());
+        int misses = 0;
+        for (std::size_t p = 0; p < kept.argb.size(); ++p)
+            if ((kept.argb[p] & 0xFFFFFF) != (frames[i].argb[p] & 0xFFFFFF) && misses++ < 3)
+                ADD_FAILURE() << "pixel " << p % kept.width << "," << p / kept.width << ": " << std::hex
+                              << frames[i].argb[p] << " against " << kept.argb[p];
+    }
+    EXPECT_EQ(compared, 7);
 }
 
 // Two bats of one picture at two distances in every frame are two pictures holding still, not one changing

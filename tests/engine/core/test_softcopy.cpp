@@ -18,6 +18,7 @@ namespace {
 using engine::detail::CopyRequest;
 using engine::detail::FrameInfo;
 using engine::detail::ImageView;
+using engine::detail::ScaledImage;
 using engine::detail::SoftCopy;
 
 // Pixels that differ from their neighbours in every channel, alpha 0 and 255 among them.
@@ -236,6 +237,160 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
                             EXPECT_EQ(result, "");
                         }
     }
+}
+
+// Stretched across the frame's top and left edges and into a clip, where only the rows and columns of the
+// stretch that land are worked out: the same pixels as SDL's stretch of the whole copy.
+TEST(SoftCopy, AStretchPastTheEdgesMatchesSdlWhereOnlyItsLandingPartIsRead) {
+    const Shape shapes[] = {
+        {"past the top left", 24, 20, {0, 0, 24, 20}, {-9.7f, -13.2f, 40.3f, 33.1f}, false, 0, {}},
+        {"past the bottom right", 24, 20, {0, 0, 24, 20}, {36.2f, 31.5f, 57.5f, 45.3f}, false, 0, {}},
+        {"sheet part past the top", 64, 16, {16, 0, 16, 16}, {20.5f, -7.5f, 23, 29}, false, 0, {}},
+    };
+    const Look looks[] = {{{255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+                          {{255, 128, 204, 190}, SDL_BLENDMODE_ADD}};
+    const SDL_Rect clips[] = {{0, 0, kFrameW, kFrameH}, {3, 4, 70, 60}};
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SdlFrame frame(format);
+        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
+        for (const Shape& shape : shapes)
+            for (const Look& look : looks)
+                for (const float scale : {1.0f, 2.0f})
+                    for (const SDL_Rect& clip : clips) {
+                        SCOPED_TRACE(std::string(shape.name) + " scale " + std::to_string(scale) + " clip " +
+                                     std::to_string(clip.x) + " alpha " + std::to_string(look.mod.a));
+                        const std::string result = compare(frame, shape, true, look, scale, clip);
+                        if (result == "left to SDL" && SDL_HasMMX() != SDL_TRUE) continue;
+                        EXPECT_EQ(result, "");
+                    }
+    }
+}
+
+// Blends a prepared copy into `frame` (kFrameW wide) a few rows at a time, as the engine does.
+void blendInto(SoftCopy& copier, const SDL_Rect& area, std::vector<std::uint32_t>& frame) {
+    constexpr int kBand = 3;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(std::max(area.w, 0)) * kBand);
+    for (int first = 0; first < area.h && area.w > 0; first += kBand) {
+        const int rows = std::min(kBand, area.h - first);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&frame[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x], area.w,
+                        &window[static_cast<std::size_t>(y) * area.w]);
+        copier.blend(window.data(), area.w, first, rows);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&window[static_cast<std::size_t>(y) * area.w], area.w,
+                        &frame[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x]);
+    }
+}
+
+// A scaled copy worked out row by row as it is blended against the same copy made whole first, as the copy
+// cache makes it (SDL's smooth or nearest stretch, then the tint): every pixel of the frame comes out
+// the same, for copies shrunk, grown many times over, one pixel across, drawn a pixel off their size, past
+// the frame's edges, clipped and turned.
+TEST(SoftCopy, AScaledImageReadAsItIsBlendedMatchesItsCopyMadeWhole) {
+    ASSERT_TRUE(SoftCopy::stretchSumsKnown());
+    struct Case {
+        const char* name;
+        int imageW, imageH;
+        SDL_Rect part;  // of the image
+        int w, h;       // the scaled image
+        SDL_FRect dst;  // at the frame's scale of 2
+        bool turned;
+        double degrees;
+    };
+    const Case cases[] = {
+        {"shrunk, at its size", 64, 40, {0, 0, 64, 40}, 30, 18, {10.3f, 8.6f, 15, 9}, false, 0},
+        {"sheet frame grown", 64, 16, {16, 0, 16, 16}, 50, 44, {20.5f, 6.5f, 25, 22}, false, 0},
+        {"a pixel off its size", 24, 20, {0, 0, 24, 20}, 41, 37, {7.7f, 9.2f, 20.3f, 18.2f}, false, 0},
+        {"grown far past the frame", 20, 10, {0, 0, 20, 10}, 520, 260, {-80.2f, -50.7f, 260, 130}, false, 0},
+        {"past the edges, a pixel off",
+         30,
+         30,
+         {0, 0, 30, 30},
+         61,
+         59,
+         {-7.3f, 25.1f, 30.2f, 29.6f},
+         false,
+         0},
+        {"off the right edge", 90, 30, {0, 0, 90, 30}, 120, 50, {30.5f, 10.2f, 60, 25}, false, 0},
+        {"one pixel across", 1, 1, {0, 0, 1, 1}, 17, 9, {5.5f, 5.5f, 8.5f, 4.5f}, false, 0},
+        {"to one pixel", 50, 30, {0, 0, 50, 30}, 1, 1, {12.2f, 12.2f, 0.5f, 0.5f}, false, 0},
+        {"turned", 32, 32, {0, 0, 32, 32}, 40, 36, {10.4f, 8.8f, 20, 18}, true, 27.5},
+        {"turned past the corner", 32, 32, {4, 4, 24, 24}, 44, 44, {-8.5f, -6.5f, 22, 22}, true, -61},
+    };
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 128, 40, 255}};
+    const SDL_Color mods[] = {{255, 255, 255, 255}, {255, 255, 255, 140}};
+    const SDL_Rect clips[] = {{0, 0, kFrameW, kFrameH}, {5, 10, 80, 50}};
+    for (const Case& c : cases)
+        for (const bool smooth : {true, false})
+            for (const SDL_Color& tint : tints)
+                for (const SDL_Color& mod : mods)
+                    for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD})
+                        for (const SDL_Rect& clip : clips) {
+                            SCOPED_TRACE(std::string(c.name) + (smooth ? " smooth" : " nearest") + " tint " +
+                                         std::to_string(tint.g) + " alpha " + std::to_string(mod.a) +
+                                         (blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " clip " +
+                                         std::to_string(clip.x));
+                            std::vector<std::uint32_t> pixels = runs(c.imageW, c.imageH, 5);
+                            // The copy made whole, as the cache makes it.
+                            SDL_Surface* source =
+                                SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), c.imageW, c.imageH, 32,
+                                                                   c.imageW * 4, SDL_PIXELFORMAT_ARGB8888);
+                            SDL_Surface* made =
+                                SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+                            ASSERT_TRUE(source && made);
+                            SDL_Rect from = c.part;
+                            ASSERT_EQ(smooth ? SDL_SoftStretchLinear(source, &from, made, nullptr)
+                                             : SDL_SoftStretch(source, &from, made, nullptr),
+                                      0);
+                            std::vector<std::uint32_t> whole(static_cast<std::size_t>(c.w) * c.h);
+                            for (int y = 0; y < c.h; ++y)
+                                for (int x = 0; x < c.w; ++x) {
+                                    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(
+                                        static_cast<const Uint8*>(made->pixels) + y * made->pitch)[x];
+                                    const std::uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255,
+                                                        g = ((p >> 8) & 0xFF) * tint.g / 255,
+                                                        b = (p & 0xFF) * tint.b / 255;
+                                    whole[static_cast<std::size_t>(y) * c.w + x] =
+                                        (p & 0xFF000000u) | r << 16 | g << 8 | b;
+                                }
+                            SDL_FreeSurface(made);
+                            SDL_FreeSurface(source);
+
+                            CopyRequest request;
+                            request.src = {0, 0, c.w, c.h};
+                            request.dst = c.dst;
+                            request.turned = c.turned;
+                            request.degrees = c.degrees;
+                            request.centre = {c.dst.w / 2, c.dst.h / 2};
+                            request.scaleX = request.scaleY = 2;
+                            request.mod = mod;
+                            request.blend = blend;
+                            FrameInfo info;
+                            info.w = kFrameW, info.h = kFrameH, info.alpha = true, info.clip = clip;
+                            const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+
+                            std::vector<std::uint32_t> expected = background, ours = background;
+                            SoftCopy wholeCopier, scaledCopier;
+                            const auto wholeArea =
+                                wholeCopier.prepare(ImageView{whole.data(), c.w, c.h, c.w}, request, info);
+                            const ScaledImage scaled{{pixels.data(), c.imageW, c.imageH, c.imageW},
+                                                     c.part,
+                                                     c.w,
+                                                     c.h,
+                                                     smooth,
+                                                     tint};
+                            const auto scaledArea = scaledCopier.prepare(scaled, request, info);
+                            ASSERT_TRUE(wholeArea && scaledArea);
+                            ASSERT_TRUE(SDL_RectEquals(&*wholeArea, &*scaledArea));
+                            blendInto(wholeCopier, *wholeArea, expected);
+                            blendInto(scaledCopier, *scaledArea, ours);
+                            EXPECT_NE(expected, background) << "the copy drew nothing";
+                            int misses = 0;
+                            for (std::size_t i = 0; i < ours.size(); ++i)
+                                if (ours[i] != expected[i] && misses++ < 3)
+                                    ADD_FAILURE() << "pixel " << i % kFrameW << "," << i / kFrameW << ": "
+                                                  << std::hex << ours[i] << " against " << expected[i];
+                        }
 }
 
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
