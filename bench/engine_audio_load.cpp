@@ -1,6 +1,7 @@
-// Start-up loads about 70 clips before the title shows, and a frame with a full board mixes a score of
-// effects over the streamed music; these measure both on generated MP3s (the format the game ships), serial
-// against threaded, and the samples the full board holds in OpenAL.
+// Start-up opens the mixer and loads about 70 clips before the title shows, and a frame with a full board
+// mixes a score of effects over the streamed music; these measure the memory the mixer takes, and the loads
+// and the frame on generated MP3s (the format the game ships), serial against threaded, with the samples the
+// full board holds in OpenAL.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
 
 namespace {
 
@@ -61,6 +63,23 @@ const ClipSet& clips() {
     static const ClipSet made;
     return made;
 }
+
+// The headless mixer opened and closed, and the memory its first opening took: that one runs while the
+// process is fresh, before the clips are made, so what it adds is the mixer's own (OpenAL Soft's context,
+// above all its voices), not a heap that later runs find already grown.
+void BM_OpenMixer(benchmark::State& state) {
+    static const double firstMb = [] {
+        const std::size_t before = engine::memoryInUseBytes();
+        const engine::Audio audio(engine::AudioConfig{.mode = engine::AudioMode::Loopback});
+        return double(engine::memoryInUseBytes() - before) / (1024 * 1024);
+    }();
+    for (auto _ : state) {
+        engine::Audio audio(engine::AudioConfig{.mode = engine::AudioMode::Loopback});
+        if (audio.mode() != engine::AudioMode::Loopback) state.SkipWithError("no loopback mixer");
+    }
+    state.counters["mixer_MB"] = firstMb;
+}
+BENCHMARK(BM_OpenMixer)->Unit(benchmark::kMillisecond);
 
 void loadAll(benchmark::State& state, int threads) {
     const auto& paths = clips().paths();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <deque>
 #include <future>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -184,6 +186,25 @@ class QuietAlsa {
 // the mix only ever catches a pile-up rarer than those; every clip keeps its level relative to the others.
 constexpr float kMixGain = 0.1122f;
 
+// What the mixer is asked to keep for the engine: a source per channel, any of which may play a mono or a
+// stereo clip, and no effect sends, since nothing here plays through an effect. OpenAL Soft 1.19 keeps 256
+// voices whatever the source counts ask for, but it sizes each of them by its sends: its default two cost
+// about 3 KB a voice, 0.8 MB of the 8.5 MB its context holds.
+constexpr ALCint kMixerNeeds[] = {
+    ALC_MONO_SOURCES,        Audio::kChannelCount,  //
+    ALC_STEREO_SOURCES,      Audio::kChannelCount,  //
+    ALC_MAX_AUXILIARY_SENDS, 0,                     //
+};
+
+// The attributes of a context on one kind of device, then what the mixer is asked to keep, closed by the 0
+// that ends the list.
+std::vector<ALCint> contextAttributes(std::initializer_list<ALCint> device) {
+    std::vector<ALCint> attributes(device);
+    attributes.insert(attributes.end(), std::begin(kMixerNeeds), std::end(kMixerNeeds));
+    attributes.push_back(0);
+    return attributes;
+}
+
 constexpr int kRenderChunkFrames = 4096;
 constexpr int kMixChannels = 2;
 constexpr int kSilentBacklogMs = 250;
@@ -317,8 +338,8 @@ bool Audio::Impl::openDevice(const std::string& name) {
     if (!opened) return false;
     // The sound card gets the same limiter as the headless mix, so what the tests hear is what a player
     // hears.
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    ContextPtr made(alcCreateContext(opened.get(), attributes));
+    const std::vector<ALCint> attributes = contextAttributes({ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+    ContextPtr made(alcCreateContext(opened.get(), attributes.data()));
     if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
     device = std::move(opened);
     context = std::move(made);
@@ -339,18 +360,10 @@ bool Audio::Impl::openLoopback(int rate) {
     if (!opened) return false;
     if (supported(opened.get(), rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) return false;
     // Float keeps the mix free of dither; the limiter keeps a full board of effects from clipping the file.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,
-                                 rate,
-                                 ALC_HRTF_SOFT,
-                                 ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT,
-                                 ALC_TRUE,
-                                 0};
-    ContextPtr made(alcCreateContext(opened.get(), attributes));
+    const std::vector<ALCint> attributes =
+        contextAttributes({ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                           ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+    ContextPtr made(alcCreateContext(opened.get(), attributes.data()));
     if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
     device = std::move(opened);
     context = std::move(made);

@@ -412,6 +412,71 @@ TEST_F(LoopbackTest, FreeChannelSearchSkipsReservedAndBusyChannels) {
     EXPECT_EQ(audio().findFreeChannel(), 17);
 }
 
+// Every channel sounding at once, as a busy turn of the game can have it: the music streaming on reserved
+// channel 1 and a clip on each of the others, the reserved ones included. Each channel plays its own pitch
+// and length, so the mix tells them apart: each is heard at full level while all sound, each ends in the
+// frame its clip runs out, and nothing of them is left after. A mixer that keeps one source fewer than there
+// are channels fails here.
+TEST_F(LoopbackTest, EveryChannelSoundsAtOnceAndEachEndsWithItsClip) {
+    constexpr double kAmplitude = 0.1;  // 32 of them add up to well under full scale, so no limiter acts
+    auto hzOf = [](int channel) { return 300.0 + 40.0 * channel; };
+    auto msOf = [](int channel) { return 420.0 + 15.0 * (channel - 2); };
+    audio().reserveChannels(3);
+
+    // A second of stereo is more than a clip kept decoded may hold: the music streams.
+    const ClipHandle music =
+        clip("music.wav", {.hz = hzOf(1), .ms = 1000, .amplitude = kAmplitude, .channels = 2});
+    Notices& musicSeen = notices();
+    ASSERT_EQ(audio().play(music, {.channel = 1, .loops = -1, .onComplete = musicSeen.callback()}).channel,
+              1);
+    std::vector<Notices*> seen(Audio::kChannelCount + 1, nullptr);
+    for (int channel = 2; channel <= Audio::kChannelCount; ++channel) {
+        SCOPED_TRACE(channel);
+        const ClipHandle effect =
+            clip("channel" + std::to_string(channel) + ".wav",
+                 {.hz = hzOf(channel), .ms = msOf(channel), .amplitude = kAmplitude, .channels = 2});
+        ASSERT_TRUE(effect);
+        seen[std::size_t(channel)] = &notices();
+        // The reserved channels by number, the rest as the free-channel search hands them out.
+        const int asked = channel <= 3 ? channel : 0;
+        EXPECT_EQ(audio()
+                      .play(effect, {.channel = asked, .onComplete = seen[std::size_t(channel)]->callback()})
+                      .channel,
+                  channel);
+    }
+    EXPECT_EQ(audio().findFreeChannel(), 0);
+
+    runUntil(1500);
+    for (int channel = 2; channel <= Audio::kChannelCount; ++channel) {
+        SCOPED_TRACE(channel);
+        const Notices& ended = *seen[std::size_t(channel)];
+        ASSERT_EQ(ended.seen.size(), 1u);
+        EXPECT_EQ(ended.seen[0].channel, channel);
+        EXPECT_TRUE(ended.seen[0].completed);
+        EXPECT_GE(ended.atMs[0], msOf(channel)) << "not before the clip ran out";
+        EXPECT_LT(ended.atMs[0], msOf(channel) + kFrameMs) << "in the frame it ran out";
+    }
+    EXPECT_TRUE(musicSeen.seen.empty());
+    audio().stop(1);
+    const double stoppedAt = now();
+    runUntil(2000);
+    ASSERT_EQ(musicSeen.seen.size(), 1u);
+    EXPECT_FALSE(musicSeen.seen[0].completed);
+    EXPECT_NEAR(musicSeen.atMs[0], stoppedAt + kFrameMs, 1e-6);
+
+    const soundkit::Mix out = mix();
+    const double level = kAmplitude * kMixLevel;
+    for (int channel = 1; channel <= Audio::kChannelCount; ++channel) {
+        SCOPED_TRACE(channel);
+        // Before the shortest clip ends, every one of them sounds at the mix level.
+        EXPECT_NEAR(out.amplitudeAt(hzOf(channel), 40, 400), level, 0.005 * level);
+        const double after = channel == 1 ? stoppedAt + 50 : msOf(Audio::kChannelCount) + 50;
+        EXPECT_LT(out.amplitudeAt(hzOf(channel), after, after + 400), 0.01 * level) << "it has ended";
+    }
+    EXPECT_NEAR(out.amplitudeAt(hzOf(1), 950, 1450), level, 0.005 * level)
+        << "the music goes on past its loop";
+}
+
 TEST_F(LoopbackTest, PlayOnABusyReservedChannelStopsTheOldPlayFirst) {
     const ClipHandle low = clip("low.wav", {.hz = 440, .ms = 500});
     const ClipHandle high = clip("high.wav", {.hz = 880, .ms = 500});

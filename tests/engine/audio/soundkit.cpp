@@ -75,4 +75,21 @@ double Mix::rms(double fromMs, double toMs) const {
     return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
+double Mix::amplitudeAt(double hz, double fromMs, double toMs) const {
+    const std::int64_t from = frameAt(fromMs);
+    const std::int64_t to = std::min(frameAt(toMs), frames());
+    if (to - from < 2) return 0.0;
+    const double n = double(to - from - 1);
+    double re = 0.0, im = 0.0, weights = 0.0;
+    for (std::int64_t i = from; i < to; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i - from) / n);
+        const double phase = 2.0 * std::numbers::pi * hz * double(i) / sampleRate;
+        const double v = w * samples[std::size_t(i * channels)];
+        re += v * std::cos(phase);
+        im -= v * std::sin(phase);
+        weights += w;
+    }
+    return 2.0 * std::hypot(re, im) / weights;
+}
+
 }  // namespace soundkit

@@ -73,6 +73,9 @@ struct Mix {
     double frequency(double fromMs, double toMs) const;
     // Root mean square of the first channel between two times.
     double rms(double fromMs, double toMs) const;
+    // Amplitude of the sine at hz in the first channel between two times, through a Hann window, so that
+    // tones a few tens of hertz away leak nothing measurable into it.
+    double amplitudeAt(double hz, double fromMs, double toMs) const;
 };
 
 Mix readMix(const std::string& path);
