@@ -188,6 +188,36 @@ TEST_F(OwlTest, WithItsPreferredCellsTakenTheOwlLandsOnAnyOtherOpenCandy) {
     EXPECT_EQ(piecefields(*board().pieceAt(at[0])).special, specials::none);
 }
 
+TEST_F(OwlTest, TheOwlNeverLandsOnACandyThatCarriesAMarker) {
+    // Every preferred cell, and every cell above them that falls into one, holds a candy whose piece carries
+    // one marker, each marker on several of them (the owl's own aside: it would be a second owl).
+    const std::function<void(PieceFields&)> markers[] = {
+        [](PieceFields& p) { p.istwirl = '1'; }, [](PieceFields& p) { p.isicing = '1'; },
+        [](PieceFields& p) { p.islock = '1'; },  [](PieceFields& p) { p.ismystery = 'm'; },
+        [](PieceFields& p) { p.iskey = '1'; },   [](PieceFields& p) { p.iskeyhole = 'a'; },
+        [](PieceFields& p) { p.isbear = 'b'; },  [](PieceFields& p) { p.isegg = '1'; },
+        [](PieceFields& p) { p.isorb = 't'; },   [](PieceFields& p) { p.isorbkey = '1'; },
+        [](PieceFields& p) { p.isworm = 1; },    [](PieceFields& p) { p.ispest = 1; },
+        [](PieceFields& p) { p.iscrawler = 1; }, [](PieceFields& p) { p.isfrozen = 1; },
+    };
+    std::size_t next = 0;
+    for (int cell = 1; cell <= cells().count(); ++cell) {
+        const int column = cells().grid.columnOf(cell), row = cells().grid.rowOf(cell);
+        if (column < 3 || column > 7 || row < 7 || cells()[cell].isBlackhole) continue;
+        markers[next++ % std::size(markers)](piecefields(*board().pieceAt(cell)));
+    }
+    // A row run through the owl, as above.
+    put(4, 6, 'c');
+    put(5, 6, 'c');
+    put(6, 5, 'c');
+    swipeCell(cellAt(6, 5), SwipeDirection::up);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(status().parrotcount, 3);
+    const std::vector<int> at = perches();
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_FALSE(preferred(at[0])) << at[0];
+}
+
 TEST_F(OwlTest, TheLastSkipSendsTheOwlAwayForGood) {
     // A cascade may knock the owl off once more by chance; each knock counts at least one skip.
     for (int knock = 1; knock <= 4 && status().parrotcount > 0; ++knock) {

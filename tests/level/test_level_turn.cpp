@@ -80,6 +80,7 @@ TEST_F(LevelTurnTest, ASwappedPieceTakesEveryTravellingFieldIntoItsNewCellAndThe
             // shows it.
             if (std::string_view(f.name) == "isimmune") continue;
             EXPECT_EQ(f.get(cells()[cell]), f.get(want));
+            ASSERT_TRUE(shown.contains(f.name));
             if (f.code) {
                 const char c = static_cast<char>(f.get(want));
                 EXPECT_EQ(shown[f.name], c == '\0' ? std::string() : std::string(1, c));
