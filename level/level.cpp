@@ -2,6 +2,8 @@
 // automation state, the board tick, the keys, pausing, and the teardown `free`.
 #include "level/level.hpp"
 
+#include <type_traits>
+
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
@@ -418,29 +420,24 @@ engine::Json level::state() const {
     engine::Json cells = engine::Json::array();
     for (int n = 1; n <= static_cast<int>(cells_.cells.size()); ++n) {
         const BoardCell& c = cells_[n];
-        engine::Json cell = {{"index", c.index},
-                             {"ctypeid", code(c.ctypeid)},
-                             {"special", code(c.special)},
-                             {"isBlackhole", c.isBlackhole},
-                             {"eng", code(c.eng)},
-                             {"istwirl", code(c.istwirl)},
-                             {"isicing", code(c.isicing)},
-                             {"islock", code(c.islock)},
-                             {"ismystery", code(c.ismystery)},
-                             {"iskey", code(c.iskey)},
-                             {"iskeyhole", code(c.iskeyhole)},
-                             {"isbear", code(c.isbear)},
-                             {"isegg", code(c.isegg)},
-                             {"isparrot", code(c.isparrot)},
-                             {"isorb", code(c.isorb)},
-                             {"isorbkey", code(c.isorbkey)},
-                             {"isworm", c.isworm},
-                             {"pulp", pulpAt(n)}};
-        if (creatures) {
-            cell["ispest"] = c.ispest;
-            cell["iscrawler"] = c.iscrawler;
-            cell["isfrozen"] = c.isfrozen;
-        }
+        // The cell's travelling record by part, with what stays with the cell in between.
+        engine::Json cell = engine::Json::object();
+        auto write = [&](TravelPart which) {
+            visitTravelling(c, [&](const char* name, const auto& field, TravelPart part) {
+                if (part != which) return;
+                if constexpr (std::is_same_v<std::decay_t<decltype(field)>, char>) {
+                    cell[name] = code(field);
+                } else {
+                    cell[name] = field;
+                }
+            });
+        };
+        cell["index"] = c.index;
+        write(TravelPart::kind);
+        cell["isBlackhole"] = c.isBlackhole;
+        write(TravelPart::marker);
+        cell["pulp"] = pulpAt(n);
+        if (creatures) write(TravelPart::creature);
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();
