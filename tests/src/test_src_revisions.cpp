@@ -30,6 +30,7 @@
 #include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
 #include "screens/shown.hpp"
+#include "src/revisioncommand.hpp"
 #include "tests/audio/fakeport.hpp"
 #include "tests/level/scenefixture.hpp"
 
