@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
+#include "level/levels.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/menuhooks.hpp"
 #include "screens/screenframe.hpp"
@@ -35,6 +36,9 @@ level::level(Game& game, const BoardVariant& variant, bool inuse)
       config_(game.get<gameconfig>()),
       variant_(&variant),
       inuse_(inuse) {
+    // Storage unlocks the next level a completion earns from the level table, which hands itself over when it
+    // is made; a revision playing a table of its own still unlocks from it.
+    game.get<levels>();
     touchcandy_ = [this](engine::TouchEvent& event) { return touchcandy(event); };
     pressbutton_ = [this](engine::TouchEvent& event) { return pressbutton(event); };
     if (inuse_) {

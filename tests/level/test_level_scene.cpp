@@ -19,6 +19,7 @@
 #include "level/level.hpp"
 #include "level/levelcheck.hpp"
 #include "level/levels.hpp"
+#include "level/revisions.hpp"
 #include "screens/menuhooks.hpp"
 #include "tests/level/scenefixture.hpp"
 
@@ -55,6 +56,26 @@ TEST_F(LevelSceneTest, FreeTwiceInARowLeavesTheSameEmptyState) {
     EXPECT_TRUE(platform_->state()["level"].is_null());
     advance(1000);  // nothing left running acts on the freed board
     EXPECT_EQ(snapshot(), once);
+}
+
+// Storage lies below the level table, which hands itself over when it is made; every board scene makes it, so
+// a completion in any of them unlocks the next level, and the last level unlocks none.
+TEST_F(LevelSceneTest, EveryBoardSceneHandsStorageTheLevelTable) {
+    for (const bool revision : {false, true}) {
+        SCOPED_TRACE(revision ? "a revision" : "the board scene in use");
+        game_.reset();
+        game_ = std::make_unique<Game>(*platform_);
+        gameconfig& config = game_->get<gameconfig>();
+        ASSERT_EQ(config.HasNextLevel(1), std::nullopt) << "no table before a board scene is made";
+        if (revision)
+            game_->get<levelCopy2Scene>();
+        else
+            board();
+        const int last = game_->get<levels>().count();
+        EXPECT_EQ(config.HasNextLevel(1), 2);
+        EXPECT_EQ(config.HasNextLevel(last - 1), last);
+        EXPECT_EQ(config.HasNextLevel(last), std::nullopt);
+    }
 }
 
 TEST_F(LevelSceneTest, BackKeyAndSettingsButtonOnTheObjectivePanelOpenTheOptions) {

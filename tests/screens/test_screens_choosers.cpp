@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "level/level.hpp"
+#include "level/levels.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
@@ -238,6 +239,9 @@ TEST_F(ChoosersTest, UnlockedTileStartsItsLevelAndALockedOneDoesNothing) {
 TEST_F(ChoosersTest, ProgressIsReadAgainAtEveryOpening) {
     openPage("3", 1);
     EXPECT_FALSE(showsText("9,000"));
+    // A completion comes from a board scene, which has made the level table storage unlocks the next level
+    // from.
+    game().get<levels>();
     game().get<gameconfig>().UpdateLevelCompletion("3", 3, 9000);
     openPage("3", 1);
     EXPECT_TRUE(showsText("9,000"));
