@@ -4,17 +4,17 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
+#include "level/levelexits.hpp"
 #include "level/levels.hpp"
-#include "screens/choosemain.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 
@@ -252,14 +252,14 @@ bool level::presskey(const engine::KeyEvent& key) {
 }
 
 void level::openoptions() {
-    MenuHooks& hooks = game_.get<MenuHooks>();
-    if (hooks.leveloptions) {
-        hooks.openLevelOptions(*this);
+    const LevelExits& exits = game_.get<LevelExits>();
+    if (exits.options) {
+        exits.openOptions(*this);
         return;
     }
-    // Until the options panel exists, the way out of a level leads back to the mode chooser.
+    // Without an options panel the way out of a level leads back to the mode chooser.
     free();
-    game_.get<choosemain>().show();
+    exits.toModeChooser();
 }
 
 bool level::atrest() const {

@@ -47,7 +47,10 @@ for file in $files; do
     mine=$(owner "$file")
     [[ -n $mine ]] || continue
     while IFS= read -r header; do
+        # A test's shared fixture named from the root ("tests/level/...") keeps its folder's place.
+        header=${header#tests/}
         target=${header%%/*}
+        if [[ $target == support ]]; then target=app; fi
         [[ -n ${rank[$target]+x} ]] || continue
         if ((rank[$target] > rank[$mine])); then echo "$file -> $header" >> "$found"; fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")

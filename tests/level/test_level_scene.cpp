@@ -18,9 +18,9 @@
 #include "level/hud.hpp"
 #include "level/level.hpp"
 #include "level/levelcheck.hpp"
+#include "level/levelexits.hpp"
 #include "level/levels.hpp"
 #include "level/revisions.hpp"
-#include "screens/menuhooks.hpp"
 #include "tests/level/scenefixture.hpp"
 
 namespace wf {
@@ -80,7 +80,7 @@ TEST_F(LevelSceneTest, EveryBoardSceneHandsStorageTheLevelTable) {
 
 TEST_F(LevelSceneTest, BackKeyAndSettingsButtonOnTheObjectivePanelOpenTheOptions) {
     int opened = 0;
-    game_->get<MenuHooks>().leveloptions = [&](level& opener) {
+    game_->get<LevelExits>().options = [&](level& opener) {
         EXPECT_EQ(&opener, &board());
         ++opened;
         board().pausetime();
