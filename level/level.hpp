@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/lists.hpp"
+#include "effects/animationcounter.hpp"
 #include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/net/json.hpp"
-#include "level/animationcounter.hpp"
 #include "level/blastrules.hpp"
 #include "level/boardmodel.hpp"
 #include "level/goalrules.hpp"
