@@ -6,16 +6,17 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
-#include "screens/choosemain.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
+#include "level/levelexits.hpp"
+#include "level/levels.hpp"
 
 namespace wf {
 
@@ -37,6 +38,9 @@ level::level(Game& game, const BoardVariant& variant, bool inuse)
       config_(game.get<gameconfig>()),
       variant_(&variant),
       inuse_(inuse) {
+    // Storage unlocks the next level a completion earns from the level table, which hands itself over when it
+    // is made; a revision playing a table of its own still unlocks from it.
+    game.get<levels>();
     touchcandy_ = [this](engine::TouchEvent& event) { return touchcandy(event); };
     pressbutton_ = [this](engine::TouchEvent& event) { return pressbutton(event); };
     if (inuse_) {
@@ -250,14 +254,14 @@ bool level::presskey(const engine::KeyEvent& key) {
 }
 
 void level::openoptions() {
-    MenuHooks& hooks = game_.get<MenuHooks>();
-    if (hooks.leveloptions) {
-        hooks.openLevelOptions(*this);
+    const LevelExits& exits = game_.get<LevelExits>();
+    if (exits.options) {
+        exits.openOptions(*this);
         return;
     }
-    // Until the options panel exists, the way out of a level leads back to the mode chooser.
+    // Without an options panel the way out of a level leads back to the mode chooser.
     free();
-    game_.get<choosemain>().show();
+    exits.toModeChooser();
 }
 
 bool level::atrest() const {

@@ -18,11 +18,11 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
 #include "app/objectfields.hpp"
+#include "app/screenframe.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
 
 namespace wf {
 namespace {

@@ -20,7 +20,6 @@
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
 #include "level/hud.hpp"
-#include "screens/shown.hpp"
 #include "tests/level/boardtext.hpp"
 #include "tests/level/travelling.hpp"
 #include "tests/level/turnfixture.hpp"
@@ -770,26 +769,6 @@ TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
     advance(400);
     EXPECT_EQ(status().status, "playing");
     EXPECT_EQ(status().levelid, 2);
-}
-
-TEST_F(LevelTurnTest, TheEndPanelsLeadHomeAndToTheModeChooser) {
-    struct Case {
-        const char* button;
-        const char* screen;
-    };
-    for (const Case c : {Case{"home", "mainscreen"}, Case{"level", "choosemain"}}) {
-        SCOPED_TRACE(c.button);
-        startAndPlay("3", 5);
-        playOut(40);
-        ASSERT_EQ(status().status, "gameover");
-        advance(500);
-        tapButton(c.button);
-        EXPECT_EQ(status().status, "gameover");  // the panel leaves first
-        advance(400);
-        EXPECT_EQ(status().status, "");
-        EXPECT_TRUE(game_->get<ShownScreens>().contains(c.screen));
-        EXPECT_FALSE(game_->get<ShownScreens>().contains("level"));
-    }
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <optional>
 #include <set>
 
+#include "app/menuhooks.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/loopback_server.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
 #include "screens/promotions.hpp"
 #include "screens_fixture.hpp"
 
