@@ -75,6 +75,13 @@ void choosemain::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
+void choosemain::prefetch() {
+    std::vector<std::string> images = {"skins/homebtn2.png", "skins/bigwhitebox.png"};
+    for (const Mode& mode : kModes)
+        images.emplace_back(mode.icon);
+    engine_.prefetchTextures(images);
+}
+
 void choosemain::show() {
     free();
     game_.get<ShownScreens>().add(kName);
@@ -141,6 +148,10 @@ void choosemain::onControl(engine::DisplayObject& control) {
     ObjectFields& f = fields(control);
     const ActionObject action = f.exec;
     if (f.id == "levelchoose" || f.id == "home") {
+        if (f.id == "levelchoose")
+            game_.get<levelchoose>().prefetch();
+        else
+            game_.get<mainscreen>().prefetch();
         leave(action);
     } else if (f.id == "promote") {
         // The body goes behind the close button so the close part stays on top and touchable.

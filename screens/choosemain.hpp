@@ -31,6 +31,8 @@ class choosemain {
 
     // Builds and opens the chooser.
     void show();
+    // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet.
+    void prefetch();
     // Closes it: key listener off, transitions and timers cancelled, the group cleaned and made anew.
     void free();
 

@@ -26,6 +26,8 @@ class mainscreen {
 
     // Builds and opens the screen; safe while it is already open (it starts over).
     void show();
+    // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet.
+    void prefetch();
     // Closes it: key listener off, transitions and the promotion timer cancelled, groups cleaned and made
     // anew. The logo group is left alone.
     void free();

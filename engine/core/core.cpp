@@ -45,6 +45,8 @@ constexpr double kBackdropScreens = 2;
 // One given up within this many frames makes the wait for the next one longer, up to the most.
 constexpr int kBackdropLasting = 600;
 constexpr int kBackdropMostWait = 960;
+// A frame that has worked this long decodes no picture ahead (see Core::runPrefetch).
+constexpr double kPrefetchBusyMs = 2;
 
 std::string hintValue(const char* name) {
     const char* value = SDL_GetHint(name);
@@ -1227,6 +1229,30 @@ bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) 
     return core_->textures->preload(paths, folder);
 }
 
+void Engine::prefetchTextures(std::span<const std::string> paths, Folder folder) {
+    for (const std::string& path : paths)
+        core_->prefetch.emplace_back(path, folder);
+}
+
+void detail::Core::runPrefetch(double frameStart) {
+    // One decode a frame at most, and none in a frame that has had work already (the one that opened a
+    // screen, say): the largest picture takes a few milliseconds, which a quiet frame has to spare and a
+    // busy one does not. Headless frames take no time that anyone sees. Images loaded and held already cost
+    // nothing and are passed over.
+    if (prefetch.empty() || !textures || (!config.headless && now() - frameStart > kPrefetchBusyMs)) return;
+    while (!prefetch.empty()) {
+        const auto [path, folder] = std::move(prefetch.front());
+        prefetch.pop_front();
+        const std::int64_t decodes = textures->decodeCount();
+        // Pixels dropped since the image was loaded come back too: the screen is about to draw them.
+        if (const auto entry = textures->get(path, folder)) textures->texture(*entry);
+        if (textures->decodeCount() != decodes) {
+            prefetched += textures->decodeCount() - decodes;
+            break;
+        }
+    }
+}
+
 void Engine::forgetTexture(const std::string& path, Folder folder) {
     core_->textures->forget(path, folder);
 }
@@ -1247,7 +1273,8 @@ void Engine::runFrame() {
     if (!c.config.headless) c.pollWindowEvents();
     if (c.suspended) return;
     ++c.frameIndex;
-    c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : c.now();
+    const double started = c.now();
+    c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : started;
     c.dispatchInput();
     c.runFrameListeners();
     c.runTimers();
@@ -1260,6 +1287,7 @@ void Engine::runFrame() {
     // A frame that changed nothing leaves the window as it is.
     if (!c.config.headless && c.render()) SDL_RenderPresent(c.renderer.get());
     c.graveyard.clear();
+    c.runPrefetch(started);
 }
 
 void Engine::advance(double ms) {
@@ -1616,6 +1644,10 @@ std::size_t Engine::idleImagePixelBound() const {
 
 std::int64_t Engine::imageDecodeCount() const {
     return core_->textures->decodeCount();
+}
+
+std::int64_t Engine::imagePrefetchCount() const {
+    return core_->prefetched;
 }
 
 std::int64_t Engine::scaledCopiesMade() const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -192,6 +193,11 @@ class Core {
     std::uint64_t nextSeq = 1;
     std::vector<std::shared_ptr<ListenerSlot>> frameListeners, keyListeners;
     std::array<std::function<void()>, 3> hooks;
+    // Images to decode ahead of the screen that shows them, the next first (see Engine::prefetchTextures).
+    std::deque<std::pair<std::string, Folder>> prefetch;
+    std::int64_t prefetched = 0;  // decodes made by it
+    // Decodes the next of them unless this frame, which started at `frameStart` (ms of now()), is busy.
+    void runPrefetch(double frameStart);
 
     // Input waiting for the next frame.
     struct TouchInput {
