@@ -279,7 +279,7 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
             // meet.
             SDL_Color tint = color;
             tint.a = 255;
-            if (const ScaledCopy ready = core->textures->variant(entry, src, w, h, tint); ready.texture) {
+            if (const ScaledCopy ready = core->scaledCopy(entry, src, w, h, tint); ready.texture) {
                 flush();
                 SDL_SetTextureAlphaMod(ready.texture, color.a);
                 // Copies are shared by every object showing the same piece, whatever its blend. An opaque
@@ -327,6 +327,21 @@ void TransitionRecord::cancel() {
 }
 
 Core::Core(Engine& owner, const EngineConfig& cfg) : engine(owner), config(cfg) {}
+
+ScaledCopy Core::scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint) {
+    for (const FrameCopy& c : frameCopies)
+        if (c.id == entry.id && c.w == w && c.h == h && SDL_RectEquals(&c.src, &src) && c.tint.r == tint.r &&
+            c.tint.g == tint.g && c.tint.b == tint.b)
+            return c.copy;
+    const ScaledCopy copy = textures->variant(entry, src, w, h, tint);
+    if (copy.texture) frameCopies.push_back({entry.id, src, w, h, tint, copy});
+    return copy;
+}
+
+void Core::newDrawnFrame() {
+    textures->newFrame();
+    frameCopies.clear();
+}
 
 Core::~Core() {
     // Objects first (their text rasters belong to the renderer), then what refers to them; no callback runs.
@@ -983,7 +998,7 @@ bool Core::renderComposed(const DrawContext& settings, bool& copied) {
     lastBoxes = std::move(signer.boxes);
 
     if (!areas.empty()) {
-        textures->newFrame();
+        newDrawnFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
@@ -1099,7 +1114,7 @@ bool Core::render() {
         return copied;
     }
     composed.shown = false;
-    textures->newFrame();
+    newDrawnFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

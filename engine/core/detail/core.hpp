@@ -199,6 +199,22 @@ class Core {
     // Decodes the next of them unless this frame, which started at `frameStart` (ms of now()), is busy.
     void runPrefetch(double frameStart);
 
+    // The scaled copies the frame being drawn has had so far, by picture part, size and tint: a copy made for
+    // one draw serves every other draw of the same in that frame (five plates dropping in together at one
+    // size), where asking the cache again would scale a fresh one into scratch each time. What the cache
+    // hands out lasts the frame.
+    struct FrameCopy {
+        std::uint64_t id;
+        SDL_Rect src;
+        int w, h;
+        SDL_Color tint;
+        ScaledCopy copy;
+    };
+    std::vector<FrameCopy> frameCopies;
+    ScaledCopy scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // A frame is about to draw (see TextureCache::newFrame).
+    void newDrawnFrame();
+
     // Input waiting for the next frame.
     struct TouchInput {
         TouchPhase phase;
