@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
     engine::Engine& e = platform->engine();
     Stretch menu{"main screen", 0.12}, play{"level", 0.15};
     double rssMenu = 0, rssPlay = 0;
-    // The first frames belong to the start-up; the mode chooser opens from the tap on Play, the level
-    // chooser from the tap on its MEDIUM and the level from there.
-    WorstFrame mainOpens{"the main screen", "the launch", 0, 100, 6500},
+    // The first half second belongs to the start-up, whose first frame has a target of its own; the mode
+    // chooser opens from the tap on Play, the level chooser from the tap on its MEDIUM and the level from
+    // there.
+    WorstFrame mainOpens{"the main screen", "the launch", 0, 500, 6500},
         modesOpen{"the mode chooser", "the tap on Play", 0, 0, 0},
         levelOpens{"the level chooser and the level", "the tap on MEDIUM", 0, 0, 0};
     int record = 0;
