@@ -78,8 +78,9 @@ void main::fadeSplash() {
                       engine::Engine& e = game_.platform().engine();
                       // The main screen's pictures are decoded in the quiet half second before it
                       // opens: soon enough that they are still held when it does.
-                      timers_.add(e.timer(
-                          2000, 1, [this](engine::TimerEvent&) { game_.get<mainscreen>().prefetch(); }));
+                      timers_.add(e.timer(2000, 1, [this](engine::TimerEvent&) {
+                          mainscreen::prefetch(game_.platform().engine());
+                      }));
                       timers_.add(e.timer(2500, 1, [this](engine::TimerEvent&) { endSplash(); }));
                   }}));
     game_.get<scanim>().fadein(transitions_);

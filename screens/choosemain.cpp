@@ -75,11 +75,11 @@ void choosemain::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
-void choosemain::prefetch() {
+void choosemain::prefetch(engine::Engine& engine) {
     std::vector<std::string> images = {"skins/homebtn2.png", "skins/bigwhitebox.png"};
     for (const Mode& mode : kModes)
         images.emplace_back(mode.icon);
-    engine_.prefetchTextures(images);
+    engine.prefetchTextures(images);
 }
 
 void choosemain::show() {
@@ -149,9 +149,9 @@ void choosemain::onControl(engine::DisplayObject& control) {
     const ActionObject action = f.exec;
     if (f.id == "levelchoose" || f.id == "home") {
         if (f.id == "levelchoose")
-            game_.get<levelchoose>().prefetch();
+            levelchoose::prefetch(engine_);
         else
-            game_.get<mainscreen>().prefetch();
+            mainscreen::prefetch(engine_);
         leave(action);
     } else if (f.id == "promote") {
         // The body goes behind the close button so the close part stays on top and touchable.

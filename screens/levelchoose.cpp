@@ -68,11 +68,11 @@ void levelchoose::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
-void levelchoose::prefetch() {
+void levelchoose::prefetch(engine::Engine& engine) {
     static const std::string kImages[] = {"skins/menubacklevel.png", "skins/tunlocked2.png",
                                           "skins/tlocked.png",       "skins/rightarrow.png",
                                           "skins/homebtn2.png",      "skins/homebtn.png"};
-    engine_.prefetchTextures(kImages);
+    engine.prefetchTextures(kImages);
 }
 
 void levelchoose::show(const std::string& levelmode, int page, const std::string& direction) {
