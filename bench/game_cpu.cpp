@@ -3,9 +3,11 @@
 // the part of the finger: it waits on the main screen, then opens the fullest level record and waits there.
 // The process's CPU time over each stretch, against the wall clock, says how much of a core each screen
 // costs at its frame rate; the costliest frame while a screen opens (from the splash to the main screen, and
-// from the chooser to the level in play) says whether opening it hitches.
+// from the mode chooser's drop-in, and from the level chooser to the level in play) says whether opening it
+// hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
-//   bench_game_cpu [scale] [seconds per stretch]   (targets: menu <= 0.12 core, level <= 0.15 core)
+//   bench_game_cpu [scale] [seconds per stretch]
+//   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -60,10 +62,13 @@ struct Stretch {
 
 // The costliest frame between two moments: the frame thread's CPU from one frame's listener to the next,
 // which a busy machine does not stretch as it stretches the wall clock, and which the audio threads do not
-// add to.
+// add to; and when that frame ended, by the engine's clock.
 struct WorstFrame {
-    double from, to, worst = 0;
+    const char* name;
+    const char* since;  // what happened at `origin`
+    double origin, from, to, worst = 0, at = 0;
 };
+constexpr double kFrameTargetMs = 12;
 
 double threadCpuMs() {
     timespec ts{};
@@ -90,8 +95,12 @@ int main(int argc, char** argv) {
     engine::Engine& e = platform->engine();
     Stretch menu{"main screen", 0.12}, play{"level", 0.15};
     double rssMenu = 0, rssPlay = 0;
-    // The first frames belong to the start-up; a level opens from the tap on the chooser's MEDIUM.
-    WorstFrame mainOpens{100, 6500}, levelOpens{0, 0};
+    // The first half second belongs to the start-up, whose first frame has a target of its own; the mode
+    // chooser opens from the tap on Play, the level chooser from the tap on its MEDIUM and the level from
+    // there.
+    WorstFrame mainOpens{"the main screen", "the launch", 0, 500, 6500},
+        modesOpen{"the mode chooser", "the tap on Play", 0, 0, 0},
+        levelOpens{"the level chooser and the level", "the tap on MEDIUM", 0, 0, 0};
     int record = 0;
     {
         wf::Game game(*platform);
@@ -103,7 +112,9 @@ int main(int argc, char** argv) {
             std::function<void()> act;
         };
         const double menuFrom = 6500, menuTo = menuFrom + stretchMs, playFrom = menuTo + 4500;
-        levelOpens = {menuTo + 1100, playFrom};
+        modesOpen.origin = modesOpen.from = menuTo;
+        modesOpen.to = levelOpens.origin = levelOpens.from = menuTo + 1100;
+        levelOpens.to = playFrom;
         auto touch = [&e](double x, double y) {
             e.injectTouch(engine::TouchPhase::Began, x, y);
             e.injectTouch(engine::TouchPhase::Ended, x, y);
@@ -136,9 +147,11 @@ int main(int argc, char** argv) {
         double lastCpu = -1;
         auto script = e.addFrameListener([&](double now) {
             const double cpu = threadCpuMs();
-            for (WorstFrame* w : {&mainOpens, &levelOpens})
-                if (lastCpu >= 0 && now > w->from && now <= w->to)
-                    w->worst = std::max(w->worst, cpu - lastCpu);
+            for (WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens})
+                if (lastCpu >= 0 && now > w->from && now <= w->to && cpu - lastCpu > w->worst) {
+                    w->worst = cpu - lastCpu;
+                    w->at = now;
+                }
             lastCpu = cpu;
             while (next < steps.size() && now >= steps[next].atMs)
                 steps[next++].act();
@@ -155,9 +168,10 @@ int main(int argc, char** argv) {
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
                     s->fps, s->targetCores, (long long)s->copies);
     std::printf("  RSS on the main screen %.1f MB, in play %.1f MB\n", rssMenu, rssPlay);
-    std::printf(
-        "  costliest frame (CPU of its thread) as the main screen opens %.1f ms, as the level opens %.1f "
-        "ms\n",
-        mainOpens.worst, levelOpens.worst);
+    std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
+                kFrameTargetMs);
+    for (const WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens})
+        std::printf("    %-33s %5.1f ms, the frame ending %.0f ms after %s\n", w->name, w->worst,
+                    w->at - w->origin, w->since);
     return 0;
 }

@@ -71,6 +71,10 @@ class level {
     // sent), which must outlive the level. A record that breaks a level rule in that mode is refused (the
     // level, mode and rule logged, false) before anything is torn down or built, so the running level stays.
     bool jumpstart(const std::string& levelmode, int levelid, const LevelRecord& record);
+    // Has the pictures every start of a level of that board scene puts up (the HUD's boxes, the objective
+    // panel, the pulp flash) decoded ahead, while the frames before the start are quiet. It needs no scene
+    // made: the scene's groups take their place in the drawing order when it is first used.
+    static void prefetch(engine::Engine& engine, const BoardVariant& variant);
     // Ends the level: every list, timer and group of the scene cancelled and cleaned, fresh records and
     // groups, a new generation. The key listener stays. Safe with no level running, and twice in a row.
     void free();

@@ -25,6 +25,14 @@ const LevelRecord* level::record(int levelid) {
     return &table_[static_cast<std::size_t>(levelid - 1)];
 }
 
+void level::prefetch(engine::Engine& engine, const BoardVariant& v) {
+    const std::string images[] = {std::string(v.panelImage), std::string(v.plateImage),
+                                  std::string(v.boxImage),   std::string(v.slimeBoxImage),
+                                  std::string(v.playImage),  "skins/btnsettings.png",
+                                  "movingimg/pulp.png"};
+    engine.prefetchTextures(images);
+}
+
 bool level::jumpstart(const std::string& levelmode, int levelid) {
     const LevelRecord* record = this->record(levelid);
     if (!record) {

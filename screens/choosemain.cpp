@@ -75,6 +75,13 @@ void choosemain::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
+void choosemain::prefetch(engine::Engine& engine) {
+    std::vector<std::string> images = {"skins/homebtn2.png", "skins/bigwhitebox.png"};
+    for (const Mode& mode : kModes)
+        images.emplace_back(mode.icon);
+    engine.prefetchTextures(images);
+}
+
 void choosemain::show() {
     free();
     game_.get<ShownScreens>().add(kName);
@@ -141,6 +148,10 @@ void choosemain::onControl(engine::DisplayObject& control) {
     ObjectFields& f = fields(control);
     const ActionObject action = f.exec;
     if (f.id == "levelchoose" || f.id == "home") {
+        if (f.id == "levelchoose")
+            levelchoose::prefetch(engine_);
+        else
+            mainscreen::prefetch(engine_);
         leave(action);
     } else if (f.id == "promote") {
         // The body goes behind the close button so the close part stays on top and touchable.

@@ -31,6 +31,9 @@ class choosemain {
 
     // Builds and opens the chooser.
     void show();
+    // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet. It needs no
+    // screen made, so that asking for it leaves the order in which the modules make their groups as it was.
+    static void prefetch(engine::Engine& engine);
     // Closes it: key listener off, transitions and timers cancelled, the group cleaned and made anew.
     void free();
 

@@ -68,6 +68,13 @@ void levelchoose::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
+void levelchoose::prefetch(engine::Engine& engine) {
+    static const std::string kImages[] = {"skins/menubacklevel.png", "skins/tunlocked2.png",
+                                          "skins/tlocked.png",       "skins/rightarrow.png",
+                                          "skins/homebtn2.png",      "skins/homebtn.png"};
+    engine.prefetchTextures(kImages);
+}
+
 void levelchoose::show(const std::string& levelmode, int page, const std::string& direction) {
     free();
     game_.get<ShownScreens>().add(kName);
@@ -89,6 +96,8 @@ void levelchoose::show(const std::string& levelmode, int page, const std::string
     home->setTouchListener(listener_);
 
     touchable_ = true;
+    // The player picks a level from here.
+    level::prefetch(engine_, boardScene());
 
     MenuHooks& hooks = game_.get<MenuHooks>();
     if (hooks.askShowInEndlevelChoose()) {
@@ -182,6 +191,7 @@ void levelchoose::onControl(engine::DisplayObject& control) {
     keysound& sound = game_.get<keysound>();
     if (f.type == "level") {
         sound.select();
+        level::prefetch(engine_, boardScene());
         leave("", [this, mode = f.levelmode, number = asNumber(f.id)] {
             game_.get<level>().jumpstart(mode, number);
         });

@@ -26,6 +26,9 @@ class levelchoose {
     // Opens page `page` (1 to 3) of `levelmode` ("1" to "5"); the page comes in from the right when
     // `direction` is "right", from the left otherwise.
     void show(const std::string& levelmode, int page, const std::string& direction);
+    // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet. It needs no
+    // screen made, so that asking for it leaves the order in which the modules make their groups as it was.
+    static void prefetch(engine::Engine& engine);
     // Closes it: key listener off, both groups cleaned and made anew, transitions cancelled.
     void free();
 

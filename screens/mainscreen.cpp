@@ -68,6 +68,15 @@ void mainscreen::free() {
     game_.get<ShownScreens>().remove(kName);
 }
 
+void mainscreen::prefetch(engine::Engine& engine) {
+    // The entries' candies were decoded at start-up, but their pixels went back while nothing drew them.
+    static const std::string kImages[] = {
+        "skins/btnplay.png",    "skins/fblike.png",     "skins/insta.png",
+        "skins/exit.png",       "skins/speakon.png",    "skins/speakoff.png",
+        "movingimg/candye.png", "movingimg/candya.png", "movingimg/candyc.png"};
+    engine.prefetchTextures(kImages);
+}
+
 void mainscreen::show() {
     if (scanim* title = game_.find<scanim>()) title->resume();
     free();
@@ -196,6 +205,7 @@ void mainscreen::onPromotionTimer() {
 }
 
 void mainscreen::leaveForModes() {
+    choosemain::prefetch(engine_);
     slideTo(engine_, transitions_, group_, -480, 400, [this] {
         ActionObject next = play_ ? fields(*play_).exec : ActionObject();
         free();

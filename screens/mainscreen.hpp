@@ -26,6 +26,9 @@ class mainscreen {
 
     // Builds and opens the screen; safe while it is already open (it starts over).
     void show();
+    // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet. It needs no
+    // screen made, so that asking for it leaves the order in which the modules make their groups as it was.
+    static void prefetch(engine::Engine& engine);
     // Closes it: key listener off, transitions and the promotion timer cancelled, groups cleaned and made
     // anew. The logo group is left alone.
     void free();

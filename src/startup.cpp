@@ -73,11 +73,16 @@ void main::start() {
 
 void main::fadeSplash() {
     engine::Engine& engine = game_.platform().engine();
-    transitions_.add(
-        engine.transitionTo(splash_, {.alpha = 0.01, .time = 1000, .onComplete = [this](auto) {
-                                          timers_.add(game_.platform().engine().timer(
-                                              2500, 1, [this](engine::TimerEvent&) { endSplash(); }));
-                                      }}));
+    transitions_.add(engine.transitionTo(
+        splash_, {.alpha = 0.01, .time = 1000, .onComplete = [this](auto) {
+                      engine::Engine& e = game_.platform().engine();
+                      // The main screen's pictures are decoded in the quiet half second before it
+                      // opens: soon enough that they are still held when it does.
+                      timers_.add(e.timer(2000, 1, [this](engine::TimerEvent&) {
+                          mainscreen::prefetch(game_.platform().engine());
+                      }));
+                      timers_.add(e.timer(2500, 1, [this](engine::TimerEvent&) { endSplash(); }));
+                  }}));
     game_.get<scanim>().fadein(transitions_);
 }
 

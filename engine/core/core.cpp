@@ -15,6 +15,9 @@
 namespace engine {
 
 namespace {
+
+// A frame that has worked this long decodes no picture ahead (see Core::runPrefetch).
+constexpr double kPrefetchBusyMs = 2;
 // What the scaled copies of images may hold together: a few output screens' worth of pixels, and never
 // less than a level's pictures need at the smallest window, so that a frame never makes again what the
 // last one made.
@@ -41,6 +44,42 @@ namespace detail {
 
 Core::Core(Engine& owner, const EngineConfig& cfg)
     : engine(owner), config(cfg), scheduler(*this), input(*this), composer(*this) {}
+
+ScaledCopy Core::scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
+                            bool direct) {
+    for (const FrameCopy& c : frameCopies)
+        if (c.id == entry.id && c.w == w && c.h == h && SDL_RectEquals(&c.src, &src) && c.tint.r == tint.r &&
+            c.tint.g == tint.g && c.tint.b == tint.b)
+            return c.copy;
+    const ScaledCopy copy = textures->variant(entry, src, w, h, tint, direct);
+    // A copy drawn straight from the decoded pixels serves again too: the pixels stay for the frame.
+    if (copy.texture || copy.scaled) frameCopies.push_back({entry.id, src, w, h, tint, copy});
+    return copy;
+}
+
+void Core::newDrawnFrame() {
+    textures->newFrame();
+    frameCopies.clear();
+}
+
+void Core::runPrefetch(double frameStart) {
+    // One decode a frame at most, and none in a frame that has had work already (the one that opened a
+    // screen, say): the largest picture takes a few milliseconds, which a quiet frame has to spare and a
+    // busy one does not. Headless frames take no time that anyone sees. Images loaded and held already cost
+    // nothing and are passed over.
+    if (prefetch.empty() || !textures || (!config.headless && now() - frameStart > kPrefetchBusyMs)) return;
+    while (!prefetch.empty()) {
+        const auto [path, folder] = std::move(prefetch.front());
+        prefetch.pop_front();
+        const std::int64_t decodes = textures->decodeCount();
+        // Pixels dropped since the image was loaded come back too: the screen is about to draw them.
+        if (const auto entry = textures->get(path, folder)) textures->texture(*entry);
+        if (textures->decodeCount() != decodes) {
+            prefetched += textures->decodeCount() - decodes;
+            break;
+        }
+    }
+}
 
 Core::~Core() {
     // Objects first (their text rasters belong to the renderer), then what refers to them; no callback runs.

@@ -87,6 +87,11 @@ bool Engine::preloadTexture(const std::string& path, Folder folder) {
     return core_->textures->get(path, folder) != nullptr;
 }
 
+void Engine::prefetchTextures(std::span<const std::string> paths, Folder folder) {
+    for (const std::string& path : paths)
+        core_->prefetch.emplace_back(path, folder);
+}
+
 bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) {
     return core_->textures->preload(paths, folder);
 }
@@ -111,7 +116,8 @@ void Engine::runFrame() {
     if (!c.config.headless) c.pollWindowEvents();
     if (c.suspended) return;
     ++c.frameIndex;
-    c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : c.now();
+    const double started = c.now();
+    c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : started;
     c.input.dispatch();
     c.scheduler.runFrameListeners();
     c.scheduler.runTimers();
@@ -124,6 +130,7 @@ void Engine::runFrame() {
     // A frame that changed nothing leaves the window as it is.
     if (!c.config.headless && c.composer.render()) SDL_RenderPresent(c.renderer.get());
     c.graveyard.clear();
+    c.runPrefetch(started);
 }
 
 void Engine::advance(double ms) {
@@ -477,6 +484,10 @@ std::size_t Engine::idleImagePixelBytes() const {
 
 std::size_t Engine::idleImagePixelBound() const {
     return core_->textures->idlePixelBound();
+}
+
+std::int64_t Engine::imagePrefetchCount() const {
+    return core_->prefetched;
 }
 
 std::int64_t Engine::imageDecodeCount() const {

@@ -87,6 +87,10 @@ class Engine {
     // this thread makes their textures in the order given, each failure logged as above. Paths already
     // loaded, or listed twice, are loaded once. False when any of them could not be read.
     bool preloadTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
+    // Images a screen about to open will show, decoded ahead while the frames are quiet: one a frame, after
+    // the frame is drawn, each at most once. The screen's first frame then finds their pixels ready instead
+    // of decoding them all at once. What is drawn, and when, is the same either way.
+    void prefetchTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
     // Forgets a cached image so the next image made from the path reads the file anew (a downloaded file that
     // was replaced); images already shown keep their picture.
     void forgetTexture(const std::string& path, Folder folder = Folder::Documents);
@@ -198,6 +202,8 @@ class Engine {
     std::size_t idleImagePixelBytes() const;
     std::size_t idleImagePixelBound() const;
     std::int64_t imageDecodeCount() const;
+    // How many of those decodes were made ahead of use (prefetchTextures).
+    std::int64_t imagePrefetchCount() const;
     // How many scaled copies were made, kept or not.
     std::int64_t scaledCopiesMade() const;
     // Software drawing keeps the bottom of the drawing order drawn on its own once it stands still: how

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.hpp"
@@ -53,6 +56,30 @@ class Core {
     Scheduler scheduler;
     // The audio, network and alert parts' per-frame work, by FrameStage.
     std::array<std::function<void()>, 3> hooks;
+    // Images to decode ahead of the screen that shows them, the next first (see Engine::prefetchTextures).
+    std::deque<std::pair<std::string, Folder>> prefetch;
+    std::int64_t prefetched = 0;  // decodes made by it
+    // Decodes the next of them unless this frame, which started at `frameStart` (ms of now()), is busy.
+    void runPrefetch(double frameStart);
+
+    // The scaled copies the frame being drawn has had so far, by picture part, size and tint: a copy made for
+    // one draw serves every other draw of the same in that frame (five plates dropping in together at one
+    // size), where asking the cache again would scale a fresh one into scratch each time. What the cache
+    // hands out lasts the frame.
+    struct FrameCopy {
+        std::uint64_t id;
+        SDL_Rect src;
+        int w, h;
+        SDL_Color tint;
+        ScaledCopy copy;
+    };
+    std::vector<FrameCopy> frameCopies;
+    // The cache's copy of a picture part at a size and tint, or the one this frame already had; `direct` as
+    // the cache takes it (a copy that may be drawn straight from the decoded pixels).
+    ScaledCopy scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
+                          bool direct);
+    // A frame is about to draw (see TextureCache::newFrame).
+    void newDrawnFrame();
     InputRouter input;
     FrameComposer composer;
 

@@ -221,7 +221,7 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
             // meet.
             SDL_Color tint = color;
             tint.a = 255;
-            ScaledCopy ready = core->textures->variant(entry, src, w, h, tint, soft != nullptr);
+            ScaledCopy ready = core->scaledCopy(entry, src, w, h, tint, soft != nullptr);
             if (ready.scaled) {
                 flush();
                 if (softCopy(*soft, renderer, *ready.scaled, color.a, toSdl(mode), world, local, *placement))

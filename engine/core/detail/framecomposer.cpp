@@ -184,7 +184,7 @@ bool FrameComposer::renderComposed(const DrawContext& settings, bool& copied) {
     lastBoxes = std::move(signer.boxes);
 
     if (!areas.empty()) {
-        core_.textures->newFrame();
+        core_.newDrawnFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);
@@ -300,7 +300,7 @@ bool FrameComposer::render() {
         return copied;
     }
     composed.shown = false;
-    core_.textures->newFrame();
+    core_.newDrawnFrame();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

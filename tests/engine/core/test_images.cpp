@@ -422,6 +422,37 @@ TEST(ScaledCopies, APictureChangingSizeEveryFrameHoldsNothingAndDrawsAsItsKeptCo
     EXPECT_EQ(compared, 7);
 }
 
+// Five plates of one picture dropping in together, one size for all in each frame and a new size each frame
+// (the mode chooser's buttons): one copy a frame serves all of them, and a tinted sixth has one of its own.
+TEST(ScaledCopies, PicturesChangingSizeTogetherShareOneCopyAFrame) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "plate.png", 200, 60, [](int, int) { return 0xFFFFFFFFu; });
+    auto e = headless(dir);
+    std::vector<engine::Handle<engine::Image>> plates;
+    for (int i = 0; i < 6; ++i) {
+        auto plate = e->stage().newImage("plate.png", 100, 30);
+        plate->x = 160;
+        plate->y = 40 + 80 * i;
+        plates.push_back(plate);
+    }
+    plates.back()->fill = {1, 0, 0, 1};
+    e->render();
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 1; frame <= 5; ++frame) {
+        for (const auto& plate : plates)
+            plate->setSize(100 + 16 * frame, 30 + 5 * frame);
+        e->render();
+        const int edge = 160 + 50 + 8 * frame - 2;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(near(e->readPixel(edge, 40 + 80 * i), rgbOf(0xFFFFFFFFu), 0))
+                << "plate " << i << ", frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(edge, 40 + 80 * 5), rgbOf(0xFFFF0000u), 0)) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(edge + 4, 40), Rgba8{0, 0, 0, 255}, 0)) << "frame " << frame;
+    }
+    EXPECT_EQ(e->scaledCopiesMade() - before, 2 * 5)
+        << "a copy a frame for the white plates, one for the red";
+}
+
 // Two bats of one picture at two distances in every frame are two pictures holding still, not one changing
 // size: each keeps its copy from the first frame on.
 TEST(ScaledCopies, OnePictureAtTwoSizesInAFrameKeepsBothCopies) {
