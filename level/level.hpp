@@ -31,6 +31,7 @@
 #include "level/levelstate.hpp"
 #include "level/matchfinder.hpp"
 #include "level/swipe.hpp"
+#include "level/turnphase.hpp"
 #include "level/variant.hpp"
 
 namespace engine {
@@ -107,8 +108,12 @@ class level {
     // The turn has settled: no swap under way or waiting to settle, no match pass pending or running, no
     // refill, nothing holding the board, and the level judged on the board as it now stands. The level is
     // judged, a move starts and a creature acts (a pest's hop, a crawler's sliming, dynamite going off) only
-    // then; this is the one place that answers it.
-    bool settled() const { return atrest() && !judgedue_; }
+    // then; the turn's phase answers it.
+    bool settled() const { return turn_.settled(); }
+    // The turn's phase: its step, its flags and the question whether it has settled. Renewed by `free`.
+    const TurnPhase& turn() const { return turn_; }
+    // The same for tests that put the board into a step of the turn through the turn's own operations.
+    TurnPhase& turn() { return turn_; }
     // A hold on the board (+1) and its give-back (-1 at most once, only for a hold of the current turn).
     AnimationHold addanimation() { return counter_.hold(); }
     void giveback(const AnimationHold& hold) { counter_.giveBack(hold); }
@@ -166,7 +171,7 @@ class level {
     bool presskey(const engine::KeyEvent& key);
     void tickboard();
     // Everything of the turn is over but its judgement: `settled` less the judgement still due.
-    bool atrest() const;
+    bool atrest() const { return turn_.atrest(); }
     // Makes the judgement asked for while the board was moving, once it is at rest: from the board tick,
     // and from a touch, which must not start a move before the last one's board is judged.
     void judgeifdue();
@@ -371,6 +376,9 @@ class level {
 
     LevelStatus status_;
     AnimationCounter counter_{status_.animationcount};
+    // Where the turn stands: the swap (and one waiting for the board), a pass due on its timer or running,
+    // the refill, the judgement due; it asks `counter_` whether anything holds the board.
+    TurnPhase turn_{counter_};
     BoardConfig boardconfig_;
     CurrentLevel currentlevel_;
     BoardCells cells_;
@@ -390,13 +398,6 @@ class level {
     // Set while the options panel holds the countdowns: only `resumetime` lets them go on.
     bool timepaused_ = false;
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
-    // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
-    std::function<void()> pendingswap_;
-    // The timer of a match pass asked for but not yet run: a combination's, or the encore's after it marked
-    // the specials left. Until it fires the board is not at rest, though no swap or refill shows it.
-    engine::TimerHandle passtimer_;
-    // A judgement asked for while the board was not at rest, made by the board tick once it is.
-    bool judgedue_ = false;
     // From the encore on, the obstacle countdowns stay paused until the level is freed: no refill, swap or
     // resume may start them again.
     bool obstaclesheld_ = false;

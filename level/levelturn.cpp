@@ -76,20 +76,19 @@ void level::swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::
     // The pest and the crawler wait while the pieces trade places; dynamite keeps counting.
     runpesttimer(false);
     runcrawlertimer(false);
-    status_.swapping = true;
-    status_.swapcount = 0;
+    turn_.swapstarted();
     if (!moving || !partner) {
-        status_.swapping = false;
+        turn_.swapended();
         return;
     }
     game_.get<keysound>().swap();
     const double ax = moving->x, ay = moving->y, bx = partner->x, by = partner->y;
     auto arrive = [this, moving, partner, test] {
-        if (++status_.swapcount < 2) return;
+        if (!turn_.swaparrived()) return;
         if (isidle()) {
             finishswap(moving, partner, test);
         } else {
-            pendingswap_ = [this, moving, partner, test] { finishswap(moving, partner, test); };
+            turn_.swapwaits([this, moving, partner, test] { finishswap(moving, partner, test); });
         }
     };
     engine::TransitionParams a = to(150);
@@ -122,7 +121,7 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
 
     if (docombo(s, t)) {
         // The combination's own pass ends the swap; until then no move may start.
-        status_.swapping = true;
+        turn_.swapheld();
         runpesttimer(false);
         runcrawlertimer(false);
         countmove();
@@ -131,15 +130,15 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
             if (variant_->meow && (pa.eng != '\0' || pb.eng != '\0')) game_.get<keysound>().meow();
             runcrawlertimer(true);
             runpesttimer(true);
-            status_.swapcount = 0;
+            turn_.swapunmatched();
             countmove();
-            status_.swapping = false;
+            turn_.swapended();
         } else {
             // Nothing matched: the move costs nothing, and the pieces go back (in the older revisions they
             // stay where they went; the match pass has already ended the turn).
             runpesttimer(true);
             runcrawlertimer(true);
-            status_.swapcount = 0;
+            turn_.swapunmatched();
             if (variant_->swapBack) swapit(pieceAt(s), pieceAt(t), false);
         }
     }
@@ -149,8 +148,7 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
         cells_[s].currentmove = cells_[t].currentmove = false;
         runpesttimer(true);
         runcrawlertimer(true);
-        status_.swapcount = 0;
-        status_.swapping = false;
+        turn_.swapended();
     }
 }
 
@@ -184,7 +182,7 @@ void level::countmove() {
 
 bool level::findmatches(bool combination) {
     LevelStatus& s = status_;
-    s.cascading = s.gotmatch = s.cancascade = false;
+    turn_.passstarted(combination);
     s.wrapcount = s.matchsound = s.jellysound = 0;
     for (BoardCell& c : cells_.cells)
         c.isimmune = false;
@@ -192,7 +190,6 @@ bool level::findmatches(bool combination) {
         if (piece) piecefields(*piece).isimmune = false;
 
     if (!combination) {
-        s.cascadecount = s.cascadedone = 0;
         markmap_ = scanboard(cells_, piecekinds(), s.nocurrentmove, s.cascaders);
     }
     // A wrappercandy spent in the last pass blasts a second time and goes.
@@ -212,7 +209,7 @@ bool level::findmatches(bool combination) {
         BoardCell& c = cells_[cell];
         if (!ismarked(mark) || c.isBlackhole) continue;
         auto piece = pieceAt(cell);
-        s.gotmatch = true;
+        turn_.matchfound();
         PieceFields* p = piece ? &piecefields(*piece) : nullptr;
         if (p && mark != "x" && (p->islock == '1' || p->ispest > 0 || p->iscrawler > 0)) {
             markmap_.set(cell, "x");
@@ -220,7 +217,7 @@ bool level::findmatches(bool combination) {
         }
         const bool creature = p && (p->ispest > 0 || p->iscrawler > 0);
         // One settling event is owed for the cell: a new candy landing, a pop-in or a freed net or slime.
-        if (!creature) ++s.cascadecount;
+        if (!creature) turn_.settleowed();
         if (c.isbear != '\0' && c.islock == '\0') c.isbear = '\0';
         if (p && p->islock == '1') {
             p->outtype = "lock";
@@ -248,7 +245,7 @@ bool level::findmatches(bool combination) {
     }
     delivercats();
 
-    if (s.gotmatch) {
+    if (turn_.gotmatch()) {
         if (++s.matchpitch == 6) s.matchpitch = 1;
     } else {
         if (!combination) {
@@ -256,13 +253,11 @@ bool level::findmatches(bool combination) {
             setswipeflags();
         }
         moveowl();
-        s.cascading = false;
+        turn_.passfoundnothing();
         starthint();
     }
-    s.cancascade = true;
-    s.swapcount = 0;
-    s.swapping = false;
-    return s.gotmatch;
+    turn_.passended();
+    return turn_.gotmatch();
 }
 
 void level::chainit() {
@@ -483,8 +478,8 @@ void level::delivercats() {
         boxtext(HudBox::cat, std::to_string(status_.ingdone) + " / " + std::to_string(cats));
         tickgoal(boxes_[static_cast<std::size_t>(HudBox::cat)], cats, status_.ingdone);
         status_.scorebuffer += 1000;
-        ++status_.cascadecount;
-        status_.gotmatch = true;
+        turn_.settleowed();
+        turn_.matchfound();
         c.eng = kinds::none;
         c.ctypeid = kinds::none;
         if (variant_->catLeap) {
@@ -1182,7 +1177,7 @@ void level::placeegg(int cell) {
 // ---- The refill
 
 void level::docascade() {
-    status_.cascading = true;
+    turn_.refillstarted();
     const RefillPlan plan = planrefill(cells_);
     applyrefill(cells_, plan, game_.random());
     auto dropped = std::make_shared<bool>(false);
@@ -1240,11 +1235,8 @@ void level::docascade() {
 }
 
 void level::countcascade() {
-    ++status_.cascadedone;
-    if (status_.cascadecount > 0 && status_.cascadedone >= status_.cascadecount) {
+    if (turn_.settlecame()) {
         markmap_.clear();
-        status_.cascadecount = 0;
-        status_.cascadedone = 0;
         findmatches(false);
     }
 }
