@@ -162,9 +162,8 @@ class level {
     level(Game& game, const BoardVariant& variant);
 
   private:
+    // Lifecycle, the board tick, the keys and the timers (level.cpp).
     level(Game& game, const BoardVariant& variant, bool inuse);
-    const LevelRecord* record(int levelid);
-    // Lifecycle (level.cpp).
     std::vector<engine::Handle<engine::Group>> allgroups() const;
     void makeGroups();
     void cleanGroups();
@@ -182,15 +181,19 @@ class level {
     void runpesttimer(bool on);
     void runcrawlertimer(bool on);
     void runobstacletimers(bool on);
-    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
 
-    // Level start (levelstart.cpp).
+    // Level start: the record read in its mode, the board, its edges and layers, the swipe flags
+    // (levelstart.cpp).
+    const LevelRecord* record(int levelid);
     void readlevel(const LevelRecord& record, const std::string& levelmode, int levelid);
     void buildboard();
     void buildedges();
     void placelayers();
     void placecreatures();
     void debugline();
+    void setswipeflags();
+    double cellX(int cell) const;
+    double cellY(int cell) const;
 
     // Pieces and their set-up (piecefactory.cpp).
     engine::Handle<engine::Group> makecandy(int cell, double x, double y, double indent, char special,
@@ -209,42 +212,26 @@ class level {
     void placebats();
     void placeeyeballs();
     void placenets();
-    void placekeys();
-    void placekey(int cell);
-    void makekeyhole(int cell);
-    void placeowl();
     void placeorbs();
     // Puts a named attachment image on the piece of a cell, on top of what it carries.
     engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
                                          double h, double dy = 0);
     void untouchable(int cell);
-    void setswipeflags();
-    double cellX(int cell) const;
-    double cellY(int cell) const;
 
-    // HUD, objective panel, play and the clock (levelplay.cpp).
+    // HUD, objective panel, play and the clock; the touch that starts a move (levelplay.cpp).
     void buildhud();
     void showobjectives();
     void closeobjectives(engine::DisplayObject& button);
     void startplay();
     void countdown();
-    void starthint();
-    void armhint();  // the hint delay, whatever the status
-    void findhint();
-    void pulsehint(int cell);
-    bool pressbutton(engine::TouchEvent& event);
     bool touchcandy(engine::TouchEvent& event);
     void startmove(engine::DisplayObject& piece, SwipeDirection direction);
 
-    // The turn (levelturn.cpp): the swap, the match pass and what it sets off, removals and the refill.
+    // The turn up to its removals: the swap, the move it counts, the match pass and what it sets off, and the
+    // helpers the turn's files share (levelturn.cpp).
     void swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test);
     void finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::Group> b, bool test);
     void countmove();
-    bool docombo(int s, int t);
-    void combokindsweep(int d, int partner, char kind, Combo combo, const std::string& direction);
-    void spindracula(int d, double ms, std::function<void()> then);
-    void cleanlightning(double ms);
-    void combinationpass(double ms);
     bool findmatches(bool combination);
     CellKinds piecekinds() const;
     void hitobstacles();
@@ -253,6 +240,26 @@ class level {
     void delivercats();
     void catflight(int cell, engine::Handle<engine::Group> cat);
     void chainit();
+    void flashcell(int cell);
+    PieceFields* pf(int cell);
+    void setpiece(int cell, engine::Handle<engine::Group> piece);
+    // A transition kept in `leveltransitions`; `done` runs at its end while the level still runs, `cut`
+    // whenever it is cut short.
+    void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
+               std::function<void()> cut = {});
+    // Puts what an opened flask or a spent dynamite leaves ("LOCK", "WORM", "CRATE", "PIE", "BOMB", "EGG")
+    // into its cell, in place of `piece`, with the goal counts it brings.
+    void placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item);
+
+    // Two specials swapped together, and the pass a combination puts on a timer (levelcombo.cpp).
+    bool docombo(int s, int t);
+    void combokindsweep(int d, int partner, char kind, Combo combo, const std::string& direction);
+    void spindracula(int d, double ms, std::function<void()> then);
+    void cleanlightning(double ms);
+    void combinationpass(double ms);
+
+    // Removals: specials made and fired, pulp and ghosts, each piece's exit and what it hands on
+    // (levelremoval.cpp).
     void makespecial(int cell, const std::string& mark);
     void removecandy(engine::Handle<engine::Group> piece, const std::string& mark);
     void removestage(engine::Handle<engine::Group> piece, AnimationHold hold, bool special);
@@ -267,36 +274,38 @@ class level {
     void clearcolumn(int cell);
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
-    void flashcell(int cell);
-    // Keys and the keyhole (levelkeys.cpp).
-    void collectkey();
-    void showkey(engine::Handle<engine::Group> keyhole);
-    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
-    void openkeyhole(engine::Handle<engine::Group> keyhole);
-    void wobbleframe(engine::Handle<engine::Group> piece);
     void passorbkey(engine::Handle<engine::Group> piece);
-    // The owl (levelowl.cpp).
-    void markowl(int cell);
-    void moveowl();
-    void landowl();
-    bool openforowl(int cell) const;
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);
     void placebat(int cell, int strength);
     void placeegg(int cell);
     void popin(engine::Handle<engine::Group> piece, double rotation, double ms, bool counts);
+
+    // The refill and its settling events, the reshuffle (levelrefill.cpp).
     void shuffleboard();
     void docascade();
     void countcascade();
-    PieceFields* pf(int cell);
-    void setpiece(int cell, engine::Handle<engine::Group> piece);
-    // A transition kept in `leveltransitions`; `done` runs at its end while the level still runs, `cut`
-    // whenever it is cut short.
-    void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
-               std::function<void()> cut = {});
+
+    // Keys and the keyhole (levelkeys.cpp).
+    void placekeys();
+    void placekey(int cell);
+    void makekeyhole(int cell);
+    void collectkey();
+    void showkey(engine::Handle<engine::Group> keyhole);
+    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
+    void openkeyhole(engine::Handle<engine::Group> keyhole);
+    void wobbleframe(engine::Handle<engine::Group> piece);
+
+    // The owl (levelowl.cpp).
+    void placeowl();
+    void markowl(int cell);
+    void moveowl();
+    void landowl();
+    bool openforowl(int cell) const;
 
     // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp).
+    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
     std::vector<int> opencells() const;
     engine::Handle<engine::Text> countdowntext(engine::Group& group, int value, double x, double y);
     void startcountdown(engine::Handle<engine::Group> piece, engine::TimerHandle& slot, double ms,
@@ -308,9 +317,6 @@ class level {
     void tickbomb(engine::Handle<engine::Group> piece);
     void blowbomb(engine::Handle<engine::Group> piece);
     engine::Handle<engine::Group> freshcandy(int cell);
-    // Puts what an opened flask or a spent dynamite leaves ("LOCK", "WORM", "CRATE", "PIE", "BOMB", "EGG")
-    // into its cell, in place of `piece`, with the goal counts it brings.
-    void placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item);
     void placepest();
     void makepest(int cell, int hits, int seconds, bool landed);
     void updatePestDisplay(engine::Handle<engine::Group> piece);
@@ -325,7 +331,12 @@ class level {
     void placeslimes();
     void placeslime(int cell);
 
-    // Goals, the score and the end of the level (levelend.cpp).
+    // Goals, the score, the hint and the end of the level (levelend.cpp).
+    void starthint();
+    void armhint();  // the hint delay, whatever the status
+    void findhint();
+    void pulsehint(int cell);
+    bool pressbutton(engine::TouchEvent& event);
     GoalBoard goalboard();
     // The goal check, which judges the level; `judge` false for a check made in the middle of a pass (a hit
     // on a pest or a crawler), which only moves the goal boxes. Asked for while the board is not at rest, it
