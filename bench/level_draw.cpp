@@ -157,7 +157,8 @@ std::optional<Move> matchingMove(const wf::level& board, const std::vector<std::
 
 bool takesMoves(wf::level& board) {
     const wf::LevelStatus& s = board.getlevelstatus();
-    return s.status == "playing" && board.isidle() && !s.gotmatch && !s.swapping && !s.cascading;
+    return s.status == "playing" && board.isidle() && !board.turn().gotmatch() && !board.turn().swapping() &&
+           !board.turn().cascading();
 }
 
 // Real moves, each frame of their turns drawn and timed, until `frames` frames changed the picture or the

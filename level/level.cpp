@@ -151,6 +151,7 @@ void level::free() {
     boardconfig_.mysteryitems = BoardConfig::kPlaceholderItems();
     status_ = LevelStatus{};
     counter_.reset();
+    turn_ = TurnPhase{counter_};
     ++generation_;
     makeGroups();
 
@@ -166,9 +167,6 @@ void level::free() {
     cells_ = BoardCells{};
     markmap_.clear();
     swapfirst_ = swapsecond_ = {};
-    pendingswap_ = nullptr;
-    passtimer_ = {};
-    judgedue_ = false;
     obstaclesheld_ = false;
     hintcells_.clear();
     scoreline_ = {};
@@ -264,31 +262,23 @@ void level::openoptions() {
     exits.toModeChooser();
 }
 
-bool level::atrest() const {
-    const LevelStatus& s = status_;
-    // `gotmatch` covers a pass's removals and the wait for its refill, `cascading` the refill until its last
-    // settling event starts the next pass: between them no pass of the turn is left out.
-    return isidle() && !s.swapping && !pendingswap_ && !passtimer_.running() && !s.gotmatch && !s.cascading;
-}
-
+// Each tick moves the turn on by what its phase says is due: a swap that waited for the board settles, a
+// refill whose settling events are all in ends, a refill a pass owes starts, a judgement waiting for rest
+// is made.
 void level::tickboard() {
-    if (pendingswap_ && isidle()) {
-        auto settle = std::move(pendingswap_);
-        pendingswap_ = nullptr;
-        settle();
-    }
-    if (status_.cascading && status_.cascadedone >= status_.cascadecount) status_.cascading = false;
-    if (status_.gotmatch && status_.cancascade && isidle()) {
-        status_.cascading = true;
+    if (auto settle = turn_.takeswap()) settle();
+    turn_.refillsettles();
+    if (turn_.refilldue()) {
+        turn_.refillstarted();
         docascade();
         runobstacletimers(true);
-        status_.gotmatch = false;
+        turn_.refilltaken();
     }
     judgeifdue();
 }
 
 void level::judgeifdue() {
-    if (judgedue_ && atrest()) checkgoals();
+    if (turn_.judgedue() && atrest()) checkgoals();
 }
 
 void level::cancelhint() {
@@ -307,6 +297,7 @@ void level::cancelturn() {
     cancelhint();
     leveltimers_.cancelAll();
     leveltimers_ = TimerList();
+    turn_.passcancelled();
 }
 
 void level::stoptimers() {
@@ -344,10 +335,10 @@ engine::Json level::state() const {
     j["levelmodelabel"] = s.levelmodelabel;
     j["levelid"] = s.levelid;
     j["levelcaption"] = s.levelcaption;
-    j["swapping"] = s.swapping;
-    j["cascading"] = s.cascading;
-    j["cascadecount"] = s.cascadecount;
-    j["cascadedone"] = s.cascadedone;
+    j["swapping"] = turn_.swapping();
+    j["cascading"] = turn_.cascading();
+    j["cascadecount"] = turn_.cascadecount();
+    j["cascadedone"] = turn_.cascadedone();
     j["nocurrentmove"] = s.nocurrentmove;
     j["lastdirection"] = s.lastdirection;
     j["status"] = s.status;
@@ -371,8 +362,8 @@ engine::Json level::state() const {
     j["hastimer"] = s.hastimer;
     j["hasscorecap"] = s.hasscorecap;
     j["endwatchscore"] = s.endwatchscore;
-    j["gotmatch"] = s.gotmatch;
-    j["cancascade"] = s.cancascade;
+    j["gotmatch"] = turn_.gotmatch();
+    j["cancascade"] = turn_.cancascade();
     j["wrapcount"] = s.wrapcount;
     j["wrapmax"] = s.wrapmax;
     j["matchsoundmax"] = s.matchsoundmax;
@@ -405,7 +396,7 @@ engine::Json level::state() const {
     j["parrotexlude"] = cellSet(s.parrotexlude);
     j["parrotinclude"] = cellSet(s.parrotinclude);
     if (creatures) j["crawlerexlude"] = cellSet(s.crawlerexlude);
-    j["swapcount"] = s.swapcount;
+    j["swapcount"] = turn_.swapcount();
     j["wormnumber"] = s.wormnumber;
     j["wormcount"] = s.wormcount;
 

@@ -19,18 +19,19 @@
 #include <vector>
 
 #include "app/lists.hpp"
-#include "effects/animationcounter.hpp"
 #include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/net/json.hpp"
+#include "effects/animationcounter.hpp"
 #include "level/blastrules.hpp"
 #include "level/boardmodel.hpp"
 #include "level/goalrules.hpp"
 #include "level/levelstate.hpp"
 #include "level/matchfinder.hpp"
 #include "level/swipe.hpp"
+#include "level/turnphase.hpp"
 #include "level/variant.hpp"
 
 namespace engine {
@@ -111,8 +112,12 @@ class level {
     // The turn has settled: no swap under way or waiting to settle, no match pass pending or running, no
     // refill, nothing holding the board, and the level judged on the board as it now stands. The level is
     // judged, a move starts and a creature acts (a pest's hop, a crawler's sliming, dynamite going off) only
-    // then; this is the one place that answers it.
-    bool settled() const { return atrest() && !judgedue_; }
+    // then; the turn's phase answers it.
+    bool settled() const { return turn_.settled(); }
+    // The turn's phase: its step, its flags and the question whether it has settled. Renewed by `free`.
+    const TurnPhase& turn() const { return turn_; }
+    // The same for tests that put the board into a step of the turn through the turn's own operations.
+    TurnPhase& turn() { return turn_; }
     // A hold on the board (+1) and its give-back (-1 at most once, only for a hold of the current turn).
     AnimationHold addanimation() { return counter_.hold(); }
     void giveback(const AnimationHold& hold) { counter_.giveBack(hold); }
@@ -161,16 +166,15 @@ class level {
     level(Game& game, const BoardVariant& variant);
 
   private:
+    // Lifecycle, the board tick, the keys and the timers (level.cpp).
     level(Game& game, const BoardVariant& variant, bool inuse);
-    const LevelRecord* record(int levelid);
-    // Lifecycle (level.cpp; `runpiecetimer` in levelcountdowns.cpp).
     std::vector<engine::Handle<engine::Group>> allgroups() const;
     void makeGroups();
     void cleanGroups();
     bool presskey(const engine::KeyEvent& key);
     void tickboard();
     // Everything of the turn is over but its judgement: `settled` less the judgement still due.
-    bool atrest() const;
+    bool atrest() const { return turn_.atrest(); }
     // Makes the judgement asked for while the board was moving, once it is at rest: from the board tick,
     // and from a touch, which must not start a move before the last one's board is judged.
     void judgeifdue();
@@ -181,18 +185,21 @@ class level {
     void runpesttimer(bool on);
     void runcrawlertimer(bool on);
     void runobstacletimers(bool on);
-    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
 
-    // Level start (levelstart.cpp).
+    // Level start: the record read in its mode, the board, its edges and layers, the swipe flags
+    // (levelstart.cpp).
+    const LevelRecord* record(int levelid);
     void readlevel(const LevelRecord& record, const std::string& levelmode, int levelid);
     void buildboard();
     void buildedges();
     void placelayers();
     void placecreatures();
     void debugline();
+    void setswipeflags();
+    double cellX(int cell) const;
+    double cellY(int cell) const;
 
-    // Pieces and their set-up (piecefactory.cpp; the keys and the keyhole in levelkeys.cpp, the owl in
-    // levelowl.cpp, the swipe flags and the cells' places in levelstart.cpp).
+    // Pieces and their set-up (piecefactory.cpp).
     engine::Handle<engine::Group> makecandy(int cell, double x, double y, double indent, char special,
                                             bool ignorerule, char ising = '\0', char istwirl = '\0',
                                             char isicing = '\0', int isworm = 0);
@@ -209,44 +216,26 @@ class level {
     void placebats();
     void placeeyeballs();
     void placenets();
-    void placekeys();
-    void placekey(int cell);
-    void makekeyhole(int cell);
-    void placeowl();
     void placeorbs();
     // Puts a named attachment image on the piece of a cell, on top of what it carries.
     engine::Handle<engine::Image> attach(int cell, std::string_view name, const std::string& image, double w,
                                          double h, double dy = 0);
     void untouchable(int cell);
-    void setswipeflags();
-    double cellX(int cell) const;
-    double cellY(int cell) const;
 
-    // HUD, objective panel, play and the clock (levelplay.cpp; the hint and the panels' buttons in
-    // levelend.cpp).
+    // HUD, objective panel, play and the clock; the touch that starts a move (levelplay.cpp).
     void buildhud();
     void showobjectives();
     void closeobjectives(engine::DisplayObject& button);
     void startplay();
     void countdown();
-    void starthint();
-    void armhint();  // the hint delay, whatever the status
-    void findhint();
-    void pulsehint(int cell);
-    bool pressbutton(engine::TouchEvent& event);
     bool touchcandy(engine::TouchEvent& event);
     void startmove(engine::DisplayObject& piece, SwipeDirection direction);
 
-    // The turn (levelturn.cpp): the swap, the match pass and what it sets off, removals and the refill; the
-    // combinations of two specials in levelcombo.cpp.
+    // The turn up to its removals: the swap, the move it counts, the match pass and what it sets off, and the
+    // helpers the turn's files share (levelturn.cpp).
     void swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test);
     void finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::Group> b, bool test);
     void countmove();
-    bool docombo(int s, int t);
-    void combokindsweep(int d, int partner, char kind, Combo combo, const std::string& direction);
-    void spindracula(int d, double ms, std::function<void()> then);
-    void cleanlightning(double ms);
-    void combinationpass(double ms);
     bool findmatches(bool combination);
     CellKinds piecekinds() const;
     void hitobstacles();
@@ -255,6 +244,26 @@ class level {
     void delivercats();
     void catflight(int cell, engine::Handle<engine::Group> cat);
     void chainit();
+    void flashcell(int cell);
+    PieceFields* pf(int cell);
+    void setpiece(int cell, engine::Handle<engine::Group> piece);
+    // A transition kept in `leveltransitions`; `done` runs at its end while the level still runs, `cut`
+    // whenever it is cut short.
+    void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
+               std::function<void()> cut = {});
+    // Puts what an opened flask or a spent dynamite leaves ("LOCK", "WORM", "CRATE", "PIE", "BOMB", "EGG")
+    // into its cell, in place of `piece`, with the goal counts it brings.
+    void placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item);
+
+    // Two specials swapped together, and the pass a combination puts on a timer (levelcombo.cpp).
+    bool docombo(int s, int t);
+    void combokindsweep(int d, int partner, char kind, Combo combo, const std::string& direction);
+    void spindracula(int d, double ms, std::function<void()> then);
+    void cleanlightning(double ms);
+    void combinationpass(double ms);
+
+    // Removals: specials made and fired, pulp and ghosts, each piece's exit and what it hands on
+    // (levelremoval.cpp).
     void makespecial(int cell, const std::string& mark);
     void removecandy(engine::Handle<engine::Group> piece, const std::string& mark);
     void removestage(engine::Handle<engine::Group> piece, AnimationHold hold, bool special);
@@ -269,38 +278,38 @@ class level {
     void clearcolumn(int cell);
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
-    void flashcell(int cell);
-    // Keys and the keyhole (levelkeys.cpp; `passorbkey` in levelturn.cpp).
-    void collectkey();
-    void showkey(engine::Handle<engine::Group> keyhole);
-    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
-    void openkeyhole(engine::Handle<engine::Group> keyhole);
-    void wobbleframe(engine::Handle<engine::Group> piece);
     void passorbkey(engine::Handle<engine::Group> piece);
-    // The owl (levelowl.cpp).
-    void markowl(int cell);
-    void moveowl();
-    void landowl();
-    bool openforowl(int cell) const;
-    // What a pass or a hit puts into a cell, the reshuffle, the refill and the cells' pieces (levelturn.cpp).
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);
     void placebat(int cell, int strength);
     void placeegg(int cell);
     void popin(engine::Handle<engine::Group> piece, double rotation, double ms, bool counts);
+
+    // The refill and its settling events, the reshuffle (levelrefill.cpp).
     void shuffleboard();
     void docascade();
     void countcascade();
-    PieceFields* pf(int cell);
-    void setpiece(int cell, engine::Handle<engine::Group> piece);
-    // A transition kept in `leveltransitions`; `done` runs at its end while the level still runs, `cut`
-    // whenever it is cut short.
-    void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
-               std::function<void()> cut = {});
 
-    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp; `placeitem`
-    // in levelturn.cpp).
+    // Keys and the keyhole (levelkeys.cpp).
+    void placekeys();
+    void placekey(int cell);
+    void makekeyhole(int cell);
+    void collectkey();
+    void showkey(engine::Handle<engine::Group> keyhole);
+    void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
+    void openkeyhole(engine::Handle<engine::Group> keyhole);
+    void wobbleframe(engine::Handle<engine::Group> piece);
+
+    // The owl (levelowl.cpp).
+    void placeowl();
+    void markowl(int cell);
+    void moveowl();
+    void landowl();
+    bool openforowl(int cell) const;
+
+    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp).
+    void runpiecetimer(engine::DisplayObject& piece, engine::TimerHandle& timer, bool on);
     std::vector<int> opencells() const;
     engine::Handle<engine::Text> countdowntext(engine::Group& group, int value, double x, double y);
     void startcountdown(engine::Handle<engine::Group> piece, engine::TimerHandle& slot, double ms,
@@ -312,9 +321,6 @@ class level {
     void tickbomb(engine::Handle<engine::Group> piece);
     void blowbomb(engine::Handle<engine::Group> piece);
     engine::Handle<engine::Group> freshcandy(int cell);
-    // Puts what an opened flask or a spent dynamite leaves ("LOCK", "WORM", "CRATE", "PIE", "BOMB", "EGG")
-    // into its cell, in place of `piece`, with the goal counts it brings.
-    void placeitem(int cell, engine::Handle<engine::Group> piece, const std::string& item);
     void placepest();
     void makepest(int cell, int hits, int seconds, bool landed);
     void updatePestDisplay(engine::Handle<engine::Group> piece);
@@ -329,7 +335,12 @@ class level {
     void placeslimes();
     void placeslime(int cell);
 
-    // Goals, the score and the end of the level (levelend.cpp).
+    // Goals, the score, the hint and the end of the level (levelend.cpp).
+    void starthint();
+    void armhint();  // the hint delay, whatever the status
+    void findhint();
+    void pulsehint(int cell);
+    bool pressbutton(engine::TouchEvent& event);
     GoalBoard goalboard();
     // The goal check, which judges the level; `judge` false for a check made in the middle of a pass (a hit
     // on a pest or a crawler), which only moves the goal boxes. Asked for while the board is not at rest, it
@@ -380,6 +391,9 @@ class level {
 
     LevelStatus status_;
     AnimationCounter counter_{status_.animationcount};
+    // Where the turn stands: the swap (and one waiting for the board), a pass due on its timer or running,
+    // the refill, the judgement due; it asks `counter_` whether anything holds the board.
+    TurnPhase turn_{counter_};
     BoardConfig boardconfig_;
     CurrentLevel currentlevel_;
     BoardCells cells_;
@@ -399,13 +413,6 @@ class level {
     // Set while the options panel holds the countdowns: only `resumetime` lets them go on.
     bool timepaused_ = false;
     engine::Handle<engine::Group> swapfirst_, swapsecond_;
-    // A swap whose pieces arrived while an effect held the board settles at the first idle tick.
-    std::function<void()> pendingswap_;
-    // The timer of a match pass asked for but not yet run: a combination's, or the encore's after it marked
-    // the specials left. Until it fires the board is not at rest, though no swap or refill shows it.
-    engine::TimerHandle passtimer_;
-    // A judgement asked for while the board was not at rest, made by the board tick once it is.
-    bool judgedue_ = false;
     // From the encore on, the obstacle countdowns stay paused until the level is freed: no refill, swap or
     // resume may start them again.
     bool obstaclesheld_ = false;

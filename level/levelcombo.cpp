@@ -84,7 +84,7 @@ bool level::docombo(int s, int t) {
             auto centre = pieceAt(s);
             centre->toFront();
             fx.putstars(centre, "star", 70);
-            status_.cascading = true;
+            turn_.refillstarted();
             cells_[s].special = specials::none;
             Random& random = game_.random();
             for (int cell = 1; cell <= cells_.count(); ++cell) {
@@ -154,7 +154,7 @@ void level::combokindsweep(int d, int partner, char kind, Combo combo, const std
     sound.vacuum();
     dracula->toFront();
     fx.putstars(dracula, "star", 70);
-    status_.cascading = true;
+    turn_.refillstarted();
 
     const auto excluded = [this](int cell) {
         const BoardCell& c = cells_[cell];
@@ -278,10 +278,12 @@ void level::cleanlightning(double ms) {
 
 void level::combinationpass(double ms) {
     const std::uint64_t gen = generation_;
-    passtimer_ = engine_.timer(ms, 1, [this, gen](engine::TimerEvent&) {
-        if (current(gen)) findmatches(true);
-    });
-    leveltimers_.add(passtimer_);
+    const std::uint64_t ticket = turn_.passscheduled();
+    leveltimers_.add(engine_.timer(ms, 1, [this, gen, ticket](engine::TimerEvent&) {
+        if (!current(gen)) return;
+        turn_.passfired(ticket);
+        findmatches(true);
+    }));
 }
 
 }  // namespace wf

@@ -302,7 +302,7 @@ void level::tickpest(engine::Handle<engine::Group> piece) {
         f.pesttimer.pause();
         p.ispaused = true;
     }
-    if (!isidle() || status_.swapping) return;
+    if (!isidle() || turn_.swapping()) return;
     CountdownLook& look = countdownlook(*piece);
     // A pest given no seconds has no countdown to run out: it stays put rather than hop every step.
     if (look.totaltenths > 0 && look.tenthsleft > 0) --look.tenthsleft;

@@ -47,7 +47,7 @@ void level::checkgoals(bool judge) {
     // A level ends once: a check that comes after its game over or its completion judges nothing, and
     // leaves nothing to judge.
     if (s.status == "gameover" || s.status == "completed") {
-        judgedue_ = false;
+        turn_.judged();
         return;
     }
     GoalState g;
@@ -85,10 +85,10 @@ void level::checkgoals(bool judge) {
     // Asked for on a board still moving, the judgement waits for it to come to rest; made now, it answers
     // every request made so far (the clock's among them), so none is made twice.
     if (!atrest()) {
-        judgedue_ = true;
+        turn_.judgeasked();
         return;
     }
-    judgedue_ = false;
+    turn_.judged();
     if (left.won) {
         stoptimers();
         s.status = "encore";

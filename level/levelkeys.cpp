@@ -80,7 +80,7 @@ void level::showkey(engine::Handle<engine::Group> keyhole) {
     if (k.turning) return;
     k.turning = true;
     AnimationHold hold = addanimation();
-    ++status_.cascadecount;
+    turn_.settleowed();
     keyturnstep(keyhole, 1, hold);
 }
 

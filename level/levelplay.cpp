@@ -339,18 +339,14 @@ bool level::touchcandy(engine::TouchEvent& event) {
 }
 
 void level::startmove(engine::DisplayObject& piece, SwipeDirection direction) {
-    status_.swapping = true;
-    status_.swapcount = 0;
+    turn_.movestarted();
     status_.cascaders = 0;
     status_.matchpitch = 0;
     cancelturn();
     const int cell = piecefields(piece).index;
     const int partner = partnerCell(cells_.grid, cell, direction);
     status_.lastdirection = std::string(axisName(direction));
-    status_.cascadecount = 0;
-    status_.cascadedone = 0;
     counter_.reset();
-    pendingswap_ = nullptr;
     lastmove_ = LevelMove{cell, partner, direction};
     swapit(pieceAt(cell), pieceAt(partner), true);
 }

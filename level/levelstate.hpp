@@ -22,17 +22,14 @@ struct CellSet {
     bool contains(int cell) const { return cells.count(cell) > 0; }
 };
 
-// The running level's status. `free` replaces it by a fresh record with these defaults.
+// The running level's status. `free` replaces it by a fresh record with these defaults. Where the turn stands
+// (the swap, the pass and the refill with their counts) is the turn's phase's, `level::turn`.
 struct LevelStatus {
     // The mode text "1" to "5" once a level has started; the fresh record names the first mode.
     std::string levelmode = "1";
     std::string levelmodelabel = "Easy";  // "Relax", "Easy", "Medium", "Hard" or "Expert"
     int levelid = 0;
     std::string levelcaption;  // the level record's `id`
-    bool swapping = false;     // from the move start until the swap has settled
-    bool cascading = false;    // refills run
-    int cascadecount = 0;      // completions the current refill pass waits for
-    int cascadedone = 0;       // completions that came in
     bool nocurrentmove = true;
     std::string lastdirection;  // "horizontal" or "vertical": the axis of the last move
     // "playing", "options", "reshuffling", "encore", "completed", "gameover"; empty while no level runs.
@@ -54,8 +51,6 @@ struct LevelStatus {
     bool hastimer = false;
     bool hasscorecap = false;
     bool endwatchscore = false;
-    bool gotmatch = false;    // the last match pass found a match: a refill is pending
-    bool cancascade = false;  // the last match pass has finished
     int wrapcount = 0;
     int wrapmax = 3;
     int matchsoundmax = 3;
@@ -77,8 +72,6 @@ struct LevelStatus {
     CellSet parrotexlude;
     CellSet parrotinclude;
     CellSet crawlerexlude;
-    // Added during play in the game's own record; here from the start.
-    int swapcount = 0;
     int wormnumber = 0;  // bats to collect
     int wormcount = 0;
 };

@@ -214,12 +214,12 @@ TEST_F(CountdownTest, DynamiteStandsStillWhileTheBoardIsHeldAndWaitsAtZeroForThe
     EXPECT_EQ(pieceAt(cell).bombvalue, value - 1);
 
     pieceAt(cell).bombvalue = 2;
-    status().swapping = true;
+    board().turn().swapstarted();
     advance(4000);
     EXPECT_EQ(pieceAt(cell).bombvalue, 0);
     EXPECT_TRUE(piece.valid());
     EXPECT_TRUE(lookAt(cell).dots[2]->isVisible);
-    status().swapping = false;
+    board().turn().swapended();
     advance(1000);
     EXPECT_FALSE(piece.valid());
     EXPECT_EQ(cells()[cell].ctypeid, kinds::blocker);
@@ -459,7 +459,7 @@ TEST_F(CountdownTest, APestHitAfterItsCountdownRanOutGoesAndItsCellIsRefilled) {
     const int swiped = columnRunThrough(home, cells()[home].ctypeid);
     swipeLeft(swiped);
     // It runs out while the swap holds its hop back; the swap's pass hits it.
-    ASSERT_TRUE(status().swapping);
+    ASSERT_TRUE(board().turn().swapping());
     lookAt(home).tenthsleft = 0;
     ASSERT_TRUE(settle());
     EXPECT_FALSE(pest.valid());
@@ -548,25 +548,27 @@ TEST_F(CountdownTest, ACreatureWhoseCountdownEndsOnAnUnsettledBoardActsOnceItSet
     std::optional<AnimationHold> hold;
     const Unsettled ways[] = {
         {"a refill due after a pass",
-         [](LevelStatus& s, level&) {
-             s.gotmatch = true;
-             s.cancascade = false;  // the board tick would start the refill at once
+         [](LevelStatus&, level& b) {
+             // A pass that has found a match and not yet ended: the board tick would start the refill of
+             // an ended one at once.
+             b.turn().passstarted(true);
+             b.turn().matchfound();
          },
-         [](LevelStatus& s, level&) {
-             s.gotmatch = false;
-             s.cancascade = true;
+         [](LevelStatus&, level& b) {
+             b.turn().passended();
+             b.turn().refilltaken();
          }},
         {"a refill running",
-         [](LevelStatus& s, level&) {
-             s.cascading = true;
-             s.cascadecount = 1;  // one candy still to land
+         [](LevelStatus&, level& b) {
+             b.turn().refillstarted();
+             b.turn().settleowed();  // one candy still to land
          },
-         [](LevelStatus& s, level&) {
-             s.cascading = false;
-             s.cascadecount = 0;
+         [](LevelStatus&, level& b) {
+             b.turn().settlecame();
+             b.turn().refillsettles();
          }},
-        {"a swap", [](LevelStatus& s, level&) { s.swapping = true; },
-         [](LevelStatus& s, level&) { s.swapping = false; }},
+        {"a swap", [](LevelStatus&, level& b) { b.turn().swapstarted(); },
+         [](LevelStatus&, level& b) { b.turn().swapended(); }},
         {"a hold", [&](LevelStatus&, level& b) { hold = b.ext_hold(); },
          [&](LevelStatus&, level& b) { b.ext_release(*hold); }, true},
     };
@@ -1005,11 +1007,13 @@ TEST_F(CountdownTest, TheCrawlerStandsStillWhileAMatchIsPendingOrThePanelIsOpen)
     startAndPlay("3", 14);
     auto crawler = board().crawlerpiece();
     const int value = piecefields(*crawler).bombvalue;
-    status().gotmatch = true;
-    status().cancascade = false;  // the refill would take the pending match at the next tick
+    // A pass that has found a match and not yet ended: the refill would take an ended pass's match at the
+    // next tick.
+    board().turn().passstarted(true);
+    board().turn().matchfound();
     advance(3000);
     EXPECT_EQ(piecefields(*crawler).bombvalue, value);
-    status().gotmatch = false;
+    board().turn().refilltaken();
     status().status = "options";
     advance(3000);
     EXPECT_EQ(piecefields(*crawler).bombvalue, value);

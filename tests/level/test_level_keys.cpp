@@ -255,8 +255,8 @@ TEST_F(KeysTest, ALevelLeftDuringAKeyTurnLeavesTheNextLevelAlone) {
     EXPECT_EQ(status().animationcount, 0);
     advance(2000);
     EXPECT_EQ(status().animationcount, 0);
-    EXPECT_EQ(status().cascadecount, 0);
-    EXPECT_EQ(status().cascadedone, 0);
+    EXPECT_EQ(board().turn().cascadecount(), 0);
+    EXPECT_EQ(board().turn().cascadedone(), 0);
     EXPECT_EQ(status().keycount, 5);
     EXPECT_FALSE(holefields().turning);
     EXPECT_FALSE(holefields().key->isVisible);

@@ -283,9 +283,9 @@ TEST_F(LevelSceneTest, SwipesOnPiecesBecomeMovesOnlyWhereTheyMaySwap) {
     EXPECT_EQ(board().lastmove()->cell, 50);
     EXPECT_EQ(board().lastmove()->partner, 61);
     EXPECT_EQ(board().getlevelstatus().lastdirection, "horizontal");
-    EXPECT_TRUE(board().getlevelstatus().swapping);
+    EXPECT_TRUE(board().turn().swapping());
     advance(4000);  // the exchange, and the swap back or the cascade
-    EXPECT_FALSE(board().getlevelstatus().swapping);
+    EXPECT_FALSE(board().turn().swapping());
 
     swipe(p.x, p.y, p.x - 20, p.y - 20);  // a diagonal is vertical: upwards on the screen
     EXPECT_EQ(board().lastmove()->partner, 51);

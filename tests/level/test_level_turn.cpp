@@ -38,13 +38,13 @@ TEST_F(LevelTurnTest, ASwapWithoutARunGoesBackAndCostsNoMove) {
     EXPECT_EQ(cells()[a].ctypeid, kb);
     EXPECT_EQ(cells()[b].ctypeid, ka);
     EXPECT_EQ(board().pieceAt(b), pa);
-    EXPECT_TRUE(status().swapping);
+    EXPECT_TRUE(board().turn().swapping());
     advance(200);  // and the swap back
     EXPECT_EQ(cells()[a].ctypeid, ka);
     EXPECT_EQ(cells()[b].ctypeid, kb);
     EXPECT_EQ(board().pieceAt(a), pa);
     EXPECT_EQ(piecefields(*pa).index, a);
-    EXPECT_FALSE(status().swapping);
+    EXPECT_FALSE(board().turn().swapping());
     EXPECT_EQ(status().moves, 0);
     EXPECT_EQ(board().currentlevel().movesleft, 30);
     EXPECT_EQ(boxValue(HudBox::movesleft), "30");
@@ -344,8 +344,9 @@ TEST_F(LevelTurnTest, EveryTurnEndsOnBoardsSaltedWithBlocksOfSpecials) {
             // its removals and pop-ins, so no two passes fall into one frame.
             if (s.matchpitch != pitch) ++passes;
             pitch = s.matchpitch;
-            settled = s.moves == 1 && s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch &&
-                      s.cascadecount == 0;
+            const TurnPhase& turn = board().turn();
+            settled = s.moves == 1 && s.animationcount == 0 && !turn.swapping() && !turn.cascading() &&
+                      !turn.gotmatch() && turn.cascadecount() == 0;
         }
         EXPECT_TRUE(settled);
         EXPECT_LE(passes, kMaxPasses);
@@ -385,7 +386,7 @@ TEST_F(LevelTurnTest, TwoWrappercandiesImplodeTheAreaHalfASecondLater) {
     swipeCell(s, SwipeDirection::right);
     advance(170);
     EXPECT_EQ(status().moves, 1);
-    EXPECT_TRUE(status().swapping);
+    EXPECT_TRUE(board().turn().swapping());
     EXPECT_EQ(markof(board().markmap(), s), "x");  // marked at once, removed half a second later
     advance(520);
     // Every cell of the area but the holes, the crates of the middle included, is marked.
@@ -397,7 +398,7 @@ TEST_F(LevelTurnTest, TwoWrappercandiesImplodeTheAreaHalfASecondLater) {
     }
     EXPECT_EQ(area, 7 * 6 - 2);  // columns 2 to 8, rows 1 to 6, less the two holes of row 1
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(status().swapping);
+    EXPECT_FALSE(board().turn().swapping());
     expectBoardFilled();
 }
 

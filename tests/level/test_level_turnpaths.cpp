@@ -74,7 +74,7 @@ TEST_F(TurnPathsTest, ASwapThatGoesBackLeavesNoMoveMarksForTheNextRun) {
     const int a = cellAt(9, 3), b = cellAt(9, 4);
     swipeCell(a, SwipeDirection::up);
     advance(400);  // there and back
-    ASSERT_FALSE(status().swapping);
+    ASSERT_FALSE(board().turn().swapping());
     EXPECT_FALSE(cells()[a].currentmove);
     EXPECT_FALSE(cells()[b].currentmove);
 
@@ -224,10 +224,11 @@ TEST_F(WinInsideAPassTest, TheEncoreWaitsForThePassAndFiresTheSpecialsLeft) {
     ASSERT_TRUE(frameUntil([&] { return status().status != "playing"; }, 10000));
     // The win is acted on once the pass has settled: nothing of that pass is left to count.
     EXPECT_EQ(status().status, "encore");
-    EXPECT_EQ(status().cascadecount, 0);
-    EXPECT_FALSE(status().gotmatch);
+    EXPECT_EQ(board().turn().cascadecount(), 0);
+    EXPECT_FALSE(board().turn().gotmatch());
     ASSERT_TRUE(frameUntil([&] { return status().status == "completed"; }, 20000))
-        << "cascadecount " << status().cascadecount << ", cascadedone " << status().cascadedone;
+        << "cascadecount " << board().turn().cascadecount() << ", cascadedone "
+        << board().turn().cascadedone();
     for (int cell = 1; cell <= cells().count(); ++cell)
         EXPECT_EQ(cells()[cell].special, specials::none) << cell;
 }
@@ -292,8 +293,8 @@ class LastMoveOnThePestTest : public WinInsideAPassTest {
         if (!frameUntil([&] { return status().status != "playing"; }, 10000)) return "playing";
         const std::string outcome = status().status;
         // Nothing of the turn was left when the level was judged.
-        EXPECT_EQ(status().cascadecount, 0);
-        EXPECT_FALSE(status().gotmatch);
+        EXPECT_EQ(board().turn().cascadecount(), 0);
+        EXPECT_FALSE(board().turn().gotmatch());
         EXPECT_EQ(board().currentlevel().movesleft, 0);
         EXPECT_EQ(cells()[pest_].ispest, 2);
         EXPECT_EQ(pulpAt(pulp_), pulp - 1);
@@ -337,7 +338,8 @@ class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
         swipeCell(swiped, SwipeDirection::left);
         const auto gap = [&] {
             const LevelStatus& s = status();
-            return s.gotmatch && s.animationcount == 0 && !s.swapping && !s.cascading;
+            const TurnPhase& turn = board().turn();
+            return turn.gotmatch() && s.animationcount == 0 && !turn.swapping() && !turn.cascading();
         };
         if (!frameUntil(gap, 3000)) return "no gap";
         countdownlook(*board().pestpiece()).tenthsleft = 1;  // out at its next step
@@ -352,8 +354,8 @@ class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
         EXPECT_TRUE(ranOutInTheGap);
         if (!ended) return "playing";
         // Nothing of the turn was left when the level was judged, and the pest stayed put for it.
-        EXPECT_FALSE(status().gotmatch);
-        EXPECT_FALSE(status().cascading);
+        EXPECT_FALSE(board().turn().gotmatch());
+        EXPECT_FALSE(board().turn().cascading());
         EXPECT_EQ(status().animationcount, 0);
         expectBoardFilled();
         EXPECT_FALSE(cells()[pest_].isBlackhole);
@@ -378,9 +380,10 @@ TEST_F(LastMoveAsThePestRunsOutTest, AJudgementStillDueComesBeforeTheNextActOnTh
         ASSERT_NE(swiped, 0);
         board().setmovesleft(1);
         swipeCell(swiped, SwipeDirection::left);
-        ASSERT_TRUE(frameUntil([&] { return status().cascading; }, 3000));
+        ASSERT_TRUE(frameUntil([&] { return board().turn().cascading(); }, 3000));
         const AnimationHold hold = board().ext_hold();
-        ASSERT_TRUE(frameUntil([&] { return !status().cascading && !status().gotmatch; }, 3000));
+        ASSERT_TRUE(
+            frameUntil([&] { return !board().turn().cascading() && !board().turn().gotmatch(); }, 3000));
         ASSERT_EQ(status().status, "playing");
         const int ticks = board().boardTick().count();
         ASSERT_TRUE(frameUntil([&] { return board().boardTick().count() > ticks; }, 1000));
@@ -470,8 +473,8 @@ TEST_F(TurnPathsTest, TheClocksEndWaitsForTheTurnUnderWay) {
         ASSERT_TRUE(frameUntil([&] { return status().status != "playing"; }, 5000));
         EXPECT_EQ(status().status, c.outcome);
         EXPECT_EQ(status().scorebuffer, 150);
-        EXPECT_FALSE(status().gotmatch);
-        EXPECT_FALSE(status().cascading);
+        EXPECT_FALSE(board().turn().gotmatch());
+        EXPECT_FALSE(board().turn().cascading());
         expectBoardFilled();
         if (c.panel) {
             ASSERT_FALSE(panelTexts().empty());

@@ -56,8 +56,9 @@ class LevelTurnTest : public LevelSceneTest {
         for (double t = 0; t < limitMs; t += 100) {
             advance(100);
             const LevelStatus& s = status();
-            if (s.animationcount == 0 && !s.swapping && !s.cascading && !s.gotmatch && s.cascadecount == 0 &&
-                board().settled())
+            const TurnPhase& turn = board().turn();
+            if (s.animationcount == 0 && !turn.swapping() && !turn.cascading() && !turn.gotmatch() &&
+                turn.cascadecount() == 0 && board().settled())
                 return true;
         }
         return false;
@@ -68,7 +69,7 @@ class LevelTurnTest : public LevelSceneTest {
     std::int64_t pointsWhenTheRefillStarts(double limitMs = 5000) {
         for (double t = 0; t < limitMs; t += 1000.0 / 60) {
             advance(1);
-            if (status().cascading) return status().scorebuffer;
+            if (board().turn().cascading()) return status().scorebuffer;
         }
         return -1;
     }

@@ -106,8 +106,9 @@ class RevisionTest : public LevelSceneTest {
         for (double t = 0; t < limitMs; t += 100) {
             advance(100);
             const LevelStatus& st = s.getlevelstatus();
-            if (st.animationcount == 0 && !st.swapping && !st.cascading && !st.gotmatch &&
-                st.cascadecount == 0 && s.settled())
+            const TurnPhase& turn = s.turn();
+            if (st.animationcount == 0 && !turn.swapping() && !turn.cascading() && !turn.gotmatch() &&
+                turn.cascadecount() == 0 && s.settled())
                 return true;
         }
         return false;
@@ -666,7 +667,7 @@ TEST_F(RevisionTest, TheRevisionsDifferFromTheBoardSceneWhereTheirTablesSay) {
              // The run starts from a wrappercandy in column 1.
              s.setcandy(s.cells().grid.cellAt(1, 1), 'a', specials::wrappercandy);
              t.swipeBottomRun(s);
-             for (int frame = 0; frame < 60 && s.getlevelstatus().swapping; ++frame)
+             for (int frame = 0; frame < 60 && s.turn().swapping(); ++frame)
                  t.runFrame();
              return std::to_string(s.getlevelstatus().animationcount);
          },

@@ -269,11 +269,12 @@ class Player {
     }
     bool stall(PlayResult& result, const char* what) {
         const LevelStatus& s = board_.getlevelstatus();
+        const TurnPhase& turn = board_.turn();
         result.outcome = Outcome::softlock;
         result.detail = std::string(what) + " (status " + s.status + ", animationcount " +
-                        std::to_string(s.animationcount) + ", swapping " + std::to_string(s.swapping) +
-                        ", cascading " + std::to_string(s.cascading) + ", gotmatch " +
-                        std::to_string(s.gotmatch) + ")";
+                        std::to_string(s.animationcount) + ", swapping " + std::to_string(turn.swapping()) +
+                        ", cascading " + std::to_string(turn.cascading()) + ", gotmatch " +
+                        std::to_string(turn.gotmatch()) + ")";
         return false;
     }
 
@@ -328,8 +329,7 @@ class Player {
         if (board_.getlevelstatus().moves != movesBefore) return true;
         if (!now) return false;
         if (!before) return true;
-        return board_.getlevelstatus().swapping || now->cell != before->cell ||
-               now->partner != before->partner;
+        return board_.turn().swapping() || now->cell != before->cell || now->partner != before->partner;
     }
     void swipe(double x1, double y1, double x2, double y2) { engine_.swipe(x1, y1, x2, y2); }
 
