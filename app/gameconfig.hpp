@@ -16,6 +16,7 @@
 #include "app/lists.hpp"
 #include "app/objectfields.hpp"
 #include "app/progress.hpp"
+#include "app/storagehooks.hpp"
 #include "engine/core/display.hpp"
 #include "engine/net/json.hpp"
 
@@ -68,8 +69,16 @@ class gameconfig {
     LevelMenuStats openLevelMenuStats();
     LevelMenuStats getGamelevels() { return openLevelMenuStats(); }
 
-    // The number after `level` when the level table has a record there, else nothing; independent of mode and
-    // progress. Text that is not a decimal number has no next level.
+    // The sound manager that `openSettings` has apply the stored switches; it hands itself over when it is
+    // made and takes itself back when it goes (nullptr).
+    void attachSound(SoundSwitches* sound) { sound_ = sound; }
+    SoundSwitches* attachedSound() const { return sound_; }
+    // The level table `HasNextLevel` reads; it hands itself over when it is made and takes itself back when
+    // it goes (nullptr).
+    void attachLevelTable(const LevelTableView* table) { table_ = table; }
+
+    // The number after `level` when the level table has a record there, else nothing (also while no table was
+    // handed over); independent of mode and progress. Text that is not a decimal number has no next level.
     std::optional<int> HasNextLevel(int level);
     std::optional<int> HasNextLevel(std::string_view level);
 
@@ -125,6 +134,8 @@ class gameconfig {
     }
 
   private:
+    SoundSwitches* sound_ = nullptr;
+    const LevelTableView* table_ = nullptr;
     using ShapeCheck = std::string (*)(const engine::Json&);
     // The stored object of a documents file after the first-use copy and any recovery; an empty object when
     // neither the file, its last good copy nor the shipped one can be had.

@@ -21,9 +21,7 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
-#include "audio/keysound.hpp"
 #include "engine/core/log.hpp"
-#include "level/levels.hpp"
 
 namespace wf {
 namespace {
@@ -347,7 +345,7 @@ Settings gameconfig::openSettings() {
     for (std::size_t i = 0; i < std::size(kSettingsKeys); ++i) {
         if (settings_.record.contains(kSettingsKeys[i])) *targets[i] = settings_.state(kSettingsKeys[i]);
     }
-    game_.get<keysound>().checksound();
+    if (sound_) sound_->checksound();
     return settings_;
 }
 
@@ -365,7 +363,7 @@ LevelMenuStats gameconfig::openLevelMenuStats() {
 
 std::optional<int> gameconfig::HasNextLevel(int level) {
     if (level < 0) return std::nullopt;
-    if (game_.get<levels>().at(level + 1) == nullptr) return std::nullopt;
+    if (!table_ || !table_->haslevel(level + 1)) return std::nullopt;
     return level + 1;
 }
 

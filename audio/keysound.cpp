@@ -141,10 +141,12 @@ keysound::keysound(Game& game)
       pitchAllowed_(!config_.nosoundpitch()) {
     assert(kEffects.size() == kEffectCount && "one operation per row of the effect table");
     if (game.hasPlatform()) attachAudio(game.platform().audio());
+    config_.attachSound(this);
 }
 
 keysound::~keysound() {
     *alive_ = false;
+    if (config_.attachedSound() == this) config_.attachSound(nullptr);
 }
 
 void keysound::attachAudio(engine::Audio& audio) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/storagehooks.hpp"
 #include "audio/soundport.hpp"
 
 namespace wf {
@@ -20,7 +21,7 @@ class Game;
 class gameconfig;
 struct AppConfig;
 
-class keysound {
+class keysound : public SoundSwitches {
   public:
     static constexpr int kMusicChannel = 1;
     static constexpr int kVoiceChannel = 2;
@@ -69,7 +70,7 @@ class keysound {
     void ambienceOn();
     void ambienceOff();
     // Applies the sound and music states as they stand: anything but "off" counts as on.
-    void checksound();
+    void checksound() override;
 
     // Each flips its switch (anything but "on" counts as off), applies it, saves the settings and returns the
     // new state.

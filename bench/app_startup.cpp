@@ -20,9 +20,9 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "app/preloadassets.hpp"
 #include "engine/platform/platform.hpp"
+#include "src/startup.hpp"
 
 namespace {
 

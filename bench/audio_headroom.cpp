@@ -30,9 +30,9 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "engine/net/json.hpp"
 #include "engine/platform/platform.hpp"
+#include "src/startup.hpp"
 #include "tools/bot/bot.hpp"
 
 namespace {

@@ -20,12 +20,12 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "engine/platform/platform.hpp"
 #include "fullestrecord.hpp"
 #include "level/level.hpp"
 #include "level/levels.hpp"
 #include "screens/levelchoose.hpp"
+#include "src/startup.hpp"
 
 namespace {
 

@@ -33,7 +33,6 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "engine/platform/platform.hpp"
 #include "fullestrecord.hpp"
 #include "level/hintsearch.hpp"
@@ -41,6 +40,7 @@
 #include "level/levels.hpp"
 #include "level/swipe.hpp"
 #include "screens/levelchoose.hpp"
+#include "src/startup.hpp"
 
 namespace {
 

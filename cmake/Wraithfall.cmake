@@ -65,11 +65,13 @@ function(wf_add_test)
     PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${WF_TEST_ENV}" TIMEOUT 300)
 endfunction()
 
-# wf_game_module(name): the object library of one game folder, from every .cpp in it.
+# wf_game_module(name BELOW folder...): the library of one game folder, from every .cpp in it, linking only the
+# folders below it (the README's Layout gives the order; scripts/check-layers.sh holds the includes to it).
 function(wf_game_module name)
+  cmake_parse_arguments(M "" "" "BELOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC engine)
+  target_link_libraries(${name} PUBLIC ${M_BELOW})
   wf_target_settings(${name})
 endfunction()

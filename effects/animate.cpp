@@ -7,12 +7,12 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "audio/keysound.hpp"
+#include "effects/animationcounter.hpp"
 #include "effects/particles.hpp"
 #include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/animationcounter.hpp"
 #include "level/boardpiece.hpp"
 #include "level/levelstate.hpp"
 

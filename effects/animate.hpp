@@ -25,12 +25,12 @@
 
 #include "app/lists.hpp"
 #include "app/objectfields.hpp"
+#include "effects/animationcounter.hpp"
 #include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/core/transition.hpp"
-#include "level/animationcounter.hpp"
 
 namespace wf {
 

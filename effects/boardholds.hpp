@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "level/animationcounter.hpp"
+#include "effects/animationcounter.hpp"
 
 namespace wf {
 

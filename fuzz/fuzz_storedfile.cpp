@@ -11,6 +11,7 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/core/log.hpp"
+#include "level/levels.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
           R"({"soundstate": "on", "musicstate": "on", "bannerstate": "on", "hintstate": "on"})");
     write(resources / "levels.json", R"({"1": {"1": {"score": 0, "unlocked": "T"}}, "2": {}})");
     game = std::make_unique<wf::Game>(wf::GamePaths{resources, documents});
+    // The level table a completion unlocks the next level from, as every board scene makes it.
+    game->get<wf::levels>();
     return 0;
 }
 

@@ -69,6 +69,15 @@ BoardEdges buildedges(const BoardCells& board) {
     return result;
 }
 
+bool TravellingFields::carriesMarker() const {
+    TravellingFields plain;
+    plain.ctypeid = ctypeid;
+    plain.special = special;
+    plain.eng = eng;
+    plain.isimmune = isimmune;
+    return !(*this == plain);
+}
+
 void makeblackhole(BoardCells& board, int cell) {
     BoardCell& c = board[cell];
     c.ctypeid = kinds::hole;

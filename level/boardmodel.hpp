@@ -56,32 +56,79 @@ struct BoardGrid {
 // made.
 bool isOuterRing(int cell);
 
-// One cell's rule fields. Text markers of the game are single codes here, '\0' standing for empty.
-struct BoardCell {
+// What travels with a piece: its kind, its special, a cat and every obstacle and creature marker. The cell
+// and the piece that shows it each carry the record (BoardCell and the piece's PieceFields are made from it),
+// and wherever a piece moves or two pieces swap, the cell takes the piece's record in one assignment,
+// `cell.travelling() = piece.travelling()`, so a marker added here moves with its piece everywhere. Text
+// markers of the game are single codes, '\0' standing for empty.
+struct TravellingFields {
     char ctypeid = kinds::none;
     char special = specials::none;
-    int index = 0;
-    bool canlookdown = false;  // row > 2
-    bool canlookleft = false;  // column > 2
-    char ismystery = '\0';     // 'm' while an unopened flask stands here
-    char isbear = '\0';        // 'b': eye ball
-    char isegg = '\0';         // '1': candy egg
-    char isparrot = '\0';      // '1': the owl sits here
-    char isorb = '\0';         // 't': orb
-    char isorbkey = '\0';      // '1': orb key
-    bool isBlackhole = false;
-    bool currentmove = false;
     char eng = '\0';        // 'a': a cat stands here
     char istwirl = '\0';    // '1': crate
     char isicing = '\0';    // '1': pie
+    char islock = '\0';     // '1': under a net
+    char ismystery = '\0';  // 'm' while an unopened flask stands here
     char iskey = '\0';      // '1': the candy carries a key
     char iskeyhole = '\0';  // the keyhole: the kind letter its candy had
+    char isbear = '\0';     // 'b': eye ball
+    char isegg = '\0';      // '1': candy egg
+    char isparrot = '\0';   // '1': the owl sits here
+    char isorb = '\0';      // 't': orb
+    char isorbkey = '\0';   // '1': orb key
     int isworm = 0;         // bat strength left
     int ispest = 0;         // pest hits left
-    int isfrozen = 0;       // 1 under slime
     int iscrawler = 0;      // crawler hits left
-    char islock = '\0';     // '1': under a net
-    bool isimmune = false;
+    int isfrozen = 0;       // 1 under slime
+    bool isimmune = false;  // spared by the running match pass
+
+    // The record alone, to copy or clear whole: `to.travelling() = from.travelling()`, `c.travelling() = {}`.
+    TravellingFields& travelling() { return *this; }
+    const TravellingFields& travelling() const { return *this; }
+    // True when the piece carries an obstacle or creature marker, the owl or an egg; its kind, its special,
+    // a cat and the pass's immunity are no markers.
+    bool carriesMarker() const;
+    // Compares the records alone, whatever they are part of.
+    bool operator==(const TravellingFields&) const = default;
+};
+
+// Which part of the record a field is, as the automation state lists it: what the piece is, what stands on
+// or in it, the creatures (which the older revisions have no record of), and what lasts one match pass.
+enum class TravelPart { kind, marker, creature, pass };
+
+// Calls `visit(name, field, part)` for every travelling field, by the name the game gives it and in the order
+// the automation state lists it; for what writes the record out by name (the state) or reads it back (the
+// bot). `Fields` is a TravellingFields or a record made from one, const or not.
+template <class Fields, class Visit>
+void visitTravelling(Fields& f, Visit&& visit) {
+    visit("ctypeid", f.ctypeid, TravelPart::kind);
+    visit("special", f.special, TravelPart::kind);
+    visit("eng", f.eng, TravelPart::marker);
+    visit("istwirl", f.istwirl, TravelPart::marker);
+    visit("isicing", f.isicing, TravelPart::marker);
+    visit("islock", f.islock, TravelPart::marker);
+    visit("ismystery", f.ismystery, TravelPart::marker);
+    visit("iskey", f.iskey, TravelPart::marker);
+    visit("iskeyhole", f.iskeyhole, TravelPart::marker);
+    visit("isbear", f.isbear, TravelPart::marker);
+    visit("isegg", f.isegg, TravelPart::marker);
+    visit("isparrot", f.isparrot, TravelPart::marker);
+    visit("isorb", f.isorb, TravelPart::marker);
+    visit("isorbkey", f.isorbkey, TravelPart::marker);
+    visit("isworm", f.isworm, TravelPart::marker);
+    visit("ispest", f.ispest, TravelPart::creature);
+    visit("iscrawler", f.iscrawler, TravelPart::creature);
+    visit("isfrozen", f.isfrozen, TravelPart::creature);
+    visit("isimmune", f.isimmune, TravelPart::pass);
+}
+
+// One cell's rule fields: the travelling record of the piece that stands in it, and what stays with the cell.
+struct BoardCell : TravellingFields {
+    int index = 0;
+    bool canlookdown = false;  // row > 2
+    bool canlookleft = false;  // column > 2
+    bool isBlackhole = false;
+    bool currentmove = false;
     bool has_left = false, has_right = false, has_down = false, has_up = false;
     bool canswipe_left = false, canswipe_right = false, canswipe_down = false, canswipe_up = false;
 };

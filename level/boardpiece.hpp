@@ -1,6 +1,7 @@
-// The fields a board piece carries: the display group that shows the piece of a cell holds the codes the
-// rules read (kind, special, obstacle markers) beside its resting place and its timers' state. The fields
-// travel with the piece through swaps and falls; the cell copies them from the piece that lands in it.
+// The fields a board piece carries: the display group that shows the piece of a cell holds its travelling
+// record (kind, special, obstacle and creature markers) beside its resting place and its timers' state. The
+// record goes with the piece through swaps and falls; the cell takes it whole from the piece that lands in
+// it.
 #pragma once
 
 #include <string>
@@ -12,27 +13,8 @@
 
 namespace wf {
 
-struct PieceFields {
-    char ctypeid = kinds::none;
-    char special = specials::none;
-    char eng = '\0';
+struct PieceFields : TravellingFields {
     std::string wasspecial;
-    char istwirl = '\0';
-    char isicing = '\0';
-    char islock = '\0';
-    char ismystery = '\0';
-    int isworm = 0;
-    bool isimmune = false;
-    char iskey = '\0';
-    char iskeyhole = '\0';
-    char isbear = '\0';
-    char isegg = '\0';
-    char isparrot = '\0';
-    char isorb = '\0';
-    char isorbkey = '\0';
-    int ispest = 0;
-    int iscrawler = 0;
-    int isfrozen = 0;
     bool procdel = false;
     char wastypeid = kinds::none;  // the kind the piece was made with
     int index = 0;                 // the cell it stands in

@@ -49,54 +49,15 @@ RefillPlan planrefill(const BoardCells& board) {
     return plan;
 }
 
-namespace {
-
-// The fields a piece carries when it falls; `direction`, `currentmove` and the cell's flags stay with the
-// cell.
-void moveTravelling(BoardCell& to, BoardCell& from) {
-    to.ctypeid = from.ctypeid;
-    to.special = from.special;
-    to.eng = from.eng;
-    to.istwirl = from.istwirl;
-    to.isicing = from.isicing;
-    to.islock = from.islock;
-    to.ismystery = from.ismystery;
-    to.isworm = from.isworm;
-    to.ispest = from.ispest;
-    to.isimmune = from.isimmune;
-    to.iskey = from.iskey;
-    to.iskeyhole = from.iskeyhole;
-    to.isbear = from.isbear;
-    to.isegg = from.isegg;
-    to.isparrot = from.isparrot;
-    to.isorb = from.isorb;
-    to.isorbkey = from.isorbkey;
-    to.isfrozen = from.isfrozen;
-    to.iscrawler = from.iscrawler;
-}
-
-void clearTravelling(BoardCell& c) {
-    c.ctypeid = kinds::none;
-    c.special = specials::none;
-    c.eng = c.istwirl = c.isicing = c.islock = c.ismystery = '\0';
-    c.isworm = 0;
-    c.iskey = c.iskeyhole = c.isbear = c.isegg = c.isparrot = c.isorb = c.isorbkey = '\0';
-    c.ispest = 0;
-    c.isimmune = false;
-    c.iscrawler = 0;
-    c.isfrozen = 0;
-}
-
-}  // namespace
-
 void applyrefill(BoardCells& board, const RefillPlan& plan, Random& random) {
     for (const RefillStep& step : plan.steps) {
         BoardCell& to = board[step.to];
+        // The piece's record falls with it; the cell's own flags (`currentmove`, the swipe flags) stay.
         if (!step.isNewCandy()) {
-            moveTravelling(to, board[step.from]);
-            clearTravelling(board[step.from]);
+            to.travelling() = board[step.from].travelling();
+            board[step.from].travelling() = {};
         } else {
-            clearTravelling(to);
+            to.travelling() = {};
             drawkind(board, step.to, random, true);
         }
     }

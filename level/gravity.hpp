@@ -30,9 +30,10 @@ struct RefillPlan {
 // no hole. Cats, crates, pies, bats, orbs, the keyhole and every other piece fall alike.
 RefillPlan planrefill(const BoardCells& board);
 
-// Carries out a plan on the cells: each moving piece takes its travelling fields (kind, special, cat and
-// every obstacle and creature marker, `isimmune`) into its new cell and leaves its old cell cleared; each new
-// candy gets a kind drawn freely, with no exclusions, so it may complete a run for the next match pass.
+// Carries out a plan on the cells: each moving piece takes its travelling record (kind, special, cat and
+// every obstacle and creature marker, `isimmune`) into its new cell and leaves its old cell's record empty;
+// each new candy gets a kind drawn freely, with no exclusions, so it may complete a run for the next match
+// pass.
 void applyrefill(BoardCells& board, const RefillPlan& plan, Random& random);
 
 }  // namespace wf

@@ -2,18 +2,21 @@
 // automation state, the board tick, the keys, pausing, and the teardown `free`.
 #include "level/level.hpp"
 
+#include <type_traits>
+
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/boardpiece.hpp"
-#include "screens/choosemain.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
+#include "level/levelexits.hpp"
+#include "level/levels.hpp"
 
 namespace wf {
 
@@ -35,6 +38,9 @@ level::level(Game& game, const BoardVariant& variant, bool inuse)
       config_(game.get<gameconfig>()),
       variant_(&variant),
       inuse_(inuse) {
+    // Storage unlocks the next level a completion earns from the level table, which hands itself over when it
+    // is made; a revision playing a table of its own still unlocks from it.
+    game.get<levels>();
     touchcandy_ = [this](engine::TouchEvent& event) { return touchcandy(event); };
     pressbutton_ = [this](engine::TouchEvent& event) { return pressbutton(event); };
     if (inuse_) {
@@ -248,14 +254,14 @@ bool level::presskey(const engine::KeyEvent& key) {
 }
 
 void level::openoptions() {
-    MenuHooks& hooks = game_.get<MenuHooks>();
-    if (hooks.leveloptions) {
-        hooks.openLevelOptions(*this);
+    const LevelExits& exits = game_.get<LevelExits>();
+    if (exits.options) {
+        exits.openOptions(*this);
         return;
     }
-    // Until the options panel exists, the way out of a level leads back to the mode chooser.
+    // Without an options panel the way out of a level leads back to the mode chooser.
     free();
-    game_.get<choosemain>().show();
+    exits.toModeChooser();
 }
 
 bool level::atrest() const {
@@ -418,29 +424,24 @@ engine::Json level::state() const {
     engine::Json cells = engine::Json::array();
     for (int n = 1; n <= static_cast<int>(cells_.cells.size()); ++n) {
         const BoardCell& c = cells_[n];
-        engine::Json cell = {{"index", c.index},
-                             {"ctypeid", code(c.ctypeid)},
-                             {"special", code(c.special)},
-                             {"isBlackhole", c.isBlackhole},
-                             {"eng", code(c.eng)},
-                             {"istwirl", code(c.istwirl)},
-                             {"isicing", code(c.isicing)},
-                             {"islock", code(c.islock)},
-                             {"ismystery", code(c.ismystery)},
-                             {"iskey", code(c.iskey)},
-                             {"iskeyhole", code(c.iskeyhole)},
-                             {"isbear", code(c.isbear)},
-                             {"isegg", code(c.isegg)},
-                             {"isparrot", code(c.isparrot)},
-                             {"isorb", code(c.isorb)},
-                             {"isorbkey", code(c.isorbkey)},
-                             {"isworm", c.isworm},
-                             {"pulp", pulpAt(n)}};
-        if (creatures) {
-            cell["ispest"] = c.ispest;
-            cell["iscrawler"] = c.iscrawler;
-            cell["isfrozen"] = c.isfrozen;
-        }
+        // The cell's travelling record by part, with what stays with the cell in between.
+        engine::Json cell = engine::Json::object();
+        auto write = [&](TravelPart which) {
+            visitTravelling(c, [&](const char* name, const auto& field, TravelPart part) {
+                if (part != which) return;
+                if constexpr (std::is_same_v<std::decay_t<decltype(field)>, char>) {
+                    cell[name] = code(field);
+                } else {
+                    cell[name] = field;
+                }
+            });
+        };
+        cell["index"] = c.index;
+        write(TravelPart::kind);
+        cell["isBlackhole"] = c.isBlackhole;
+        write(TravelPart::marker);
+        cell["pulp"] = pulpAt(n);
+        if (creatures) write(TravelPart::creature);
         // Where a tester's finger finds the piece: its centre in content points.
         if (auto piece = pieceAt(n)) {
             const engine::Point at = piece->localToContent();

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/lists.hpp"
+#include "effects/animationcounter.hpp"
 #include "effects/boardholds.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/net/json.hpp"
-#include "level/animationcounter.hpp"
 #include "level/blastrules.hpp"
 #include "level/boardmodel.hpp"
 #include "level/goalrules.hpp"
@@ -159,7 +159,7 @@ class level {
   private:
     level(Game& game, const BoardVariant& variant, bool inuse);
     const LevelRecord* record(int levelid);
-    // Lifecycle (level.cpp).
+    // Lifecycle (level.cpp; `runpiecetimer` in levelcountdowns.cpp).
     std::vector<engine::Handle<engine::Group>> allgroups() const;
     void makeGroups();
     void cleanGroups();
@@ -187,7 +187,8 @@ class level {
     void placecreatures();
     void debugline();
 
-    // Pieces and their set-up (piecefactory.cpp).
+    // Pieces and their set-up (piecefactory.cpp; the keys and the keyhole in levelkeys.cpp, the owl in
+    // levelowl.cpp, the swipe flags and the cells' places in levelstart.cpp).
     engine::Handle<engine::Group> makecandy(int cell, double x, double y, double indent, char special,
                                             bool ignorerule, char ising = '\0', char istwirl = '\0',
                                             char isicing = '\0', int isworm = 0);
@@ -217,7 +218,8 @@ class level {
     double cellX(int cell) const;
     double cellY(int cell) const;
 
-    // HUD, objective panel, play and the clock (levelplay.cpp).
+    // HUD, objective panel, play and the clock (levelplay.cpp; the hint and the panels' buttons in
+    // levelend.cpp).
     void buildhud();
     void showobjectives();
     void closeobjectives(engine::DisplayObject& button);
@@ -231,7 +233,8 @@ class level {
     bool touchcandy(engine::TouchEvent& event);
     void startmove(engine::DisplayObject& piece, SwipeDirection direction);
 
-    // The turn (levelturn.cpp): the swap, the match pass and what it sets off, removals and the refill.
+    // The turn (levelturn.cpp): the swap, the match pass and what it sets off, removals and the refill; the
+    // combinations of two specials in levelcombo.cpp.
     void swapit(engine::Handle<engine::Group> moving, engine::Handle<engine::Group> partner, bool test);
     void finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::Group> b, bool test);
     void countmove();
@@ -263,7 +266,7 @@ class level {
     void clearline(const std::vector<int>& cells, const char* outtype);
     void floatghost(engine::Handle<engine::Group> piece);
     void flashcell(int cell);
-    // Keys and the keyhole (levelkeys.cpp).
+    // Keys and the keyhole (levelkeys.cpp; `passorbkey` in levelturn.cpp).
     void collectkey();
     void showkey(engine::Handle<engine::Group> keyhole);
     void keyturnstep(engine::Handle<engine::Group> keyhole, int stage, AnimationHold hold);
@@ -275,6 +278,7 @@ class level {
     void moveowl();
     void landowl();
     bool openforowl(int cell) const;
+    // What a pass or a hit puts into a cell, the reshuffle, the refill and the cells' pieces (levelturn.cpp).
     void placenet(int cell);
     void placecrate(int cell);
     void placepie(int cell);
@@ -291,7 +295,8 @@ class level {
     void tween(engine::DisplayHandle target, engine::TransitionParams params, std::function<void()> done = {},
                std::function<void()> cut = {});
 
-    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp).
+    // The countdowns: dynamite, the pest, the crawler and the slime it lays (levelcountdowns.cpp; `placeitem`
+    // in levelturn.cpp).
     std::vector<int> opencells() const;
     engine::Handle<engine::Text> countdowntext(engine::Group& group, int value, double x, double y);
     void startcountdown(engine::Handle<engine::Group> piece, engine::TimerHandle& slot, double ms,

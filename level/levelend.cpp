@@ -6,6 +6,8 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/animate.hpp"
@@ -17,10 +19,7 @@
 #include "level/hintsearch.hpp"
 #include "level/hud.hpp"
 #include "level/level.hpp"
-#include "screens/choosemain.hpp"
-#include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
+#include "level/levelexits.hpp"
 
 namespace wf {
 
@@ -687,12 +686,12 @@ bool level::pressbutton(engine::TouchEvent& event) {
         } else if (f.id == "level") {
             f.exec = ActionObject([this] {
                 free();
-                game_.get<choosemain>().show();
+                game_.get<LevelExits>().toModeChooser();
             });
         } else {
             f.exec = ActionObject([this] {
                 free();
-                game_.get<mainscreen>().show();
+                game_.get<LevelExits>().toMainScreen();
             });
         }
         // The buttons leave with the panel: a second tap meanwhile does nothing.

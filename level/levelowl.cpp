@@ -45,10 +45,7 @@ bool level::openforowl(int cell) const {
     if (!piece) return false;
     const PieceFields& p = piecefields(*piece);
     if (!kinds::isCandy(p.ctypeid) || p.special != specials::none) return false;
-    if (p.ismystery != '\0' || p.iskey != '\0' || p.iskeyhole != '\0' || p.islock != '\0' || p.ispest != 0 ||
-        p.isbear != '\0' || p.isegg != '\0' || p.isworm != 0 || p.istwirl != '\0' || p.isicing != '\0' ||
-        p.isorb != '\0' || p.isorbkey != '\0' || p.iscrawler != 0 || p.isfrozen != 0 || p.isparrot != '\0')
-        return false;
+    if (p.carriesMarker()) return false;
     const ObjectFields* f = findFields(*piece);
     return !(f && f->bombtimer.running()) && !attachment(*piece, attachments::dynamite);
 }

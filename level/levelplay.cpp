@@ -3,6 +3,8 @@
 // moves.
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
 #include "audio/keysound.hpp"
 #include "audio/voicecaption.hpp"
 #include "effects/scanim.hpp"
@@ -12,8 +14,6 @@
 #include "level/hud.hpp"
 #include "level/level.hpp"
 #include "level/objectivepanel.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
 
 namespace wf {
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "app/game.hpp"
+#include "app/gameconfig.hpp"
 #include "level/leveldesign.hpp"
 
 namespace wf {
@@ -928,12 +930,17 @@ std::vector<LevelDesign> designs() {
 
 }  // namespace
 
-levels::levels(Game&) {
+levels::levels(Game& game) : config_(game.get<gameconfig>()) {
     const std::vector<LevelDesign> all = designs();
     records_.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         records_.push_back(
             buildDesignedRecord("level " + std::to_string(i + 1), static_cast<int>(i) + 1, all[i]));
+    config_.attachLevelTable(this);
+}
+
+levels::~levels() {
+    config_.attachLevelTable(nullptr);
 }
 
 const LevelRecord* levels::at(int number) const {

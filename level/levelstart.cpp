@@ -4,6 +4,8 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
@@ -14,8 +16,6 @@
 #include "level/levels.hpp"
 #include "level/modescale.hpp"
 #include "level/swipeflags.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 

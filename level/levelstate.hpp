@@ -45,12 +45,10 @@ struct LevelStatus {
     int ingdone = 0;               // cats delivered
     int jellynumber = 0;           // pulp units to remove: layers plus 4 per crate
     int jellycount = 0;
-    int netnumber = 0;
     int netcount = 0;  // nets placed at the start
     int keycount = 0;  // keys on the board
     int bearnumber = 0;
     int bearcount = 0;
-    int eggnumber = 0;
     int eggcount = 0;
     bool hasmovesleft = false;
     bool hastimer = false;
@@ -76,7 +74,6 @@ struct LevelStatus {
     int parrotcount = 0;     // owl skips still needed
     int orbcount = 0;        // orbs and orb keys left
     int frozencount = 0;     // slimed cells left, plus one while a crawler lives
-    int maxfreeze = 0;
     CellSet parrotexlude;
     CellSet parrotinclude;
     CellSet crawlerexlude;

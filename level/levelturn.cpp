@@ -110,30 +110,9 @@ void level::finishswap(engine::Handle<engine::Group> a, engine::Handle<engine::G
     std::swap(pa.origy, pb.origy);
     setpiece(s, b);
     setpiece(t, a);
-    // Each cell takes the travelling fields of the piece that now stands in it.
-    for (int cell : {t, s}) {
-        const PieceFields& p = piecefields(*pieceAt(cell));
-        BoardCell& c = cells_[cell];
-        c.ctypeid = p.ctypeid;
-        c.special = p.special;
-        c.eng = p.eng;
-        c.istwirl = p.istwirl;
-        c.isicing = p.isicing;
-        c.isworm = p.isworm;
-        c.isimmune = p.isimmune;
-        c.islock = p.islock;
-        c.ismystery = p.ismystery;
-        c.isbear = p.isbear;
-        c.isegg = p.isegg;
-        c.isparrot = p.isparrot;
-        c.iskeyhole = p.iskeyhole;
-        c.iskey = p.iskey;
-        c.isorb = p.isorb;
-        c.isorbkey = p.isorbkey;
-        c.ispest = p.ispest;
-        c.isfrozen = p.isfrozen;
-        c.iscrawler = p.iscrawler;
-    }
+    // Each cell takes the travelling record of the piece that now stands in it.
+    for (int cell : {t, s})
+        cells_[cell].travelling() = piecefields(*pieceAt(cell)).travelling();
     pa.index = t;
     pb.index = s;
     cells_[s].currentmove = cells_[t].currentmove = true;

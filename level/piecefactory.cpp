@@ -124,15 +124,8 @@ void level::resetcell(int cell) {
     fresh.index = cell;
     fresh.isBlackhole = false;
     fresh.currentmove = false;
-    fresh.special = specials::none;
-    fresh.eng = fresh.istwirl = fresh.isicing = '\0';
-    fresh.isworm = 0;
-    fresh.isimmune = false;
-    fresh.iskey = fresh.iskeyhole = '\0';
+    fresh.travelling() = {};
     fresh.ctypeid = kind;
-    fresh.islock = fresh.ismystery = fresh.isbear = fresh.isegg = fresh.isparrot = fresh.isorb =
-        fresh.isorbkey = '\0';
-    fresh.ispest = fresh.iscrawler = fresh.isfrozen = 0;
     c = fresh;
     p.direction.clear();
     p.special = specials::none;

@@ -3,13 +3,9 @@
 // never a copy of it: its own state, groups, lists and timers, its own refill and swap, and no hook of the
 // game's, so the board scene in use keeps the sound manager's match pitch, the cleanup helper's listener
 // remover and the "level" state entry whatever was made first. Nothing in the game asks for either; tests
-// and the automation command `revision` do (`game.get<levelCopy2Scene>()`).
+// and the automation command `revision` (src/revisioncommand.hpp) do (`game.get<levelCopy2Scene>()`).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "engine/net/json.hpp"
 #include "level/level.hpp"
 
 namespace wf {
@@ -25,14 +21,5 @@ class levelCopyScene : public level {
   public:
     explicit levelCopyScene(Game& game) : level(game, levelCopy()) {}
 };
-
-// The automation command `revision NAME MODE LEVEL [TABLE]`: starts level LEVEL of `level - Copy (2)`
-// (NAME "copy2") or `level - Copy` ("copy") in game mode MODE, on the game's level table or, with TABLE, on
-// the superseded table `levels - Copy (2)` ("copy2"), `levels - Copy` ("copy") or `levels_orig` ("orig").
-// Like the level chooser it frees what is up first (menus, overlays, a board scene's level). The answer is
-// {"ok": true} or {"ok": false, "error": why}: the usage, a level the table lacks or the level rule its
-// record breaks in that mode, or the splash still showing; a refused call changes nothing. The revision then
-// reports under its own name in `state`.
-engine::Json startrevision(Game& game, const std::vector<std::string>& args);
 
 }  // namespace wf

@@ -7,10 +7,10 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "engine/platform/platform.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {

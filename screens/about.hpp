@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/lists.hpp"
+#include "app/screenframe.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
-#include "screens/screenframe.hpp"
 
 namespace wf {
 

@@ -4,14 +4,14 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/particles.hpp"
 #include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "screens/levelchoose.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "engine/platform/platform.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/particles.hpp"
 #include "engine/platform/platform.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {

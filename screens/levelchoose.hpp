@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/lists.hpp"
+#include "app/screenframe.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
-#include "screens/screenframe.hpp"
 
 namespace wf {
 

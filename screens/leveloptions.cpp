@@ -4,16 +4,17 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/menuhooks.hpp"
+#include "app/screenframe.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
+#include "level/levelexits.hpp"
 #include "screens/about.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/howto.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
-#include "screens/screenframe.hpp"
-#include "screens/shown.hpp"
 
 namespace wf {
 namespace {
@@ -334,7 +335,10 @@ void installMenus(Game& game) {
     MenuHooks& hooks = game.get<MenuHooks>();
     hooks.howto = [&game] { game.get<howto>().show(); };
     hooks.about = [&game] { game.get<about>().display(); };
-    hooks.leveloptions = [&game](level& board) { game.get<leveloptions>().show(board); };
+    LevelExits& exits = game.get<LevelExits>();
+    exits.options = [&game](level& board) { game.get<leveloptions>().show(board); };
+    exits.modechooser = [&game] { game.get<choosemain>().show(); };
+    exits.mainscreen = [&game] { game.get<mainscreen>().show(); };
 }
 
 }  // namespace wf

@@ -67,8 +67,9 @@ class leveloptions {
     engine::TouchListener listener_;
 };
 
-// Puts the options panel, the how-to pages and the about panel behind the menu hooks that the main screen
-// and the board call. Called once at start-up; tests call it too.
+// Puts the how-to pages and the about panel behind the menu hooks that the main screen and the board call,
+// and the options panel, the mode chooser and the main screen behind the board scene's exits. Called once at
+// start-up; tests call it too.
 void installMenus(Game& game);
 
 }  // namespace wf

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/lists.hpp"
+#include "app/screenframe.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
-#include "screens/screenframe.hpp"
 
 namespace wf {
 

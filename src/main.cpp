@@ -6,10 +6,10 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "app/preloadassets.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/revisions.hpp"
+#include "src/revisioncommand.hpp"
+#include "src/startup.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -250,7 +250,7 @@ void Group::draw(DrawContext& dc, const Affine& world, float parentAlpha) {
     for (std::size_t i = 0; i < children_.size(); ++i) {
         DisplayObject& c = *children_[i];
         if (!c.isVisible) continue;
-        detail::Core::drawObject(c, dc, inner * c.localTransform(), a);
+        detail::FrameComposer::drawObject(c, dc, inner * c.localTransform(), a);
     }
 }
 

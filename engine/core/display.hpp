@@ -22,6 +22,8 @@ class Group;
 
 namespace detail {
 class Core;
+class FrameComposer;
+class InputRouter;
 struct DrawContext;
 struct TextureEntry;
 }  // namespace detail
@@ -118,6 +120,8 @@ class DisplayObject {
     friend class Group;
     friend class Engine;
     friend class detail::Core;
+    friend class detail::FrameComposer;
+    friend class detail::InputRouter;
 
     struct DataBase {
         virtual ~DataBase() = default;
@@ -455,6 +459,7 @@ class Group : public DisplayObject {
     friend class DisplayObject;
     friend class Engine;
     friend class detail::Core;
+    friend class detail::InputRouter;
 
     template <class T, class... Args>
     Handle<T> adopt(Args&&... args);

@@ -17,7 +17,6 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/core/log.hpp"
-#include "level/levels.hpp"
 
 namespace wf {
 namespace {
@@ -52,6 +51,13 @@ const char* kShippedLevels = R"({
   "5": {"1": {"score": 0, "unlocked": "T"}, "2": {"score": 0, "unlocked": "F"}}
 })";
 
+// A level table of 60 records, as the board scene hands the real one over: storage asks it only whether a
+// number has a record.
+struct SixtyLevels : LevelTableView {
+    static constexpr int kCount = 60;
+    bool haslevel(int number) const override { return number >= 1 && number <= kCount; }
+};
+
 class Storage : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -71,14 +77,17 @@ class Storage : public ::testing::Test {
     }
 
     Game& game() {
-        if (!game_) game_ = std::make_unique<Game>(GamePaths{resources_, documents_});
+        if (!game_) {
+            game_ = std::make_unique<Game>(GamePaths{resources_, documents_});
+            game_->get<gameconfig>().attachLevelTable(&table_);
+        }
         return *game_;
     }
     gameconfig& config() { return game().get<gameconfig>(); }
     // A new run on the same folders, as after a restart.
     void relaunch() { game_.reset(); }
     fs::path doc(const std::string& name) const { return documents_ / name; }
-    int lastLevel() { return game().get<levels>().count(); }
+    int lastLevel() { return SixtyLevels::kCount; }
 
     // Makes a file look old, so a rewrite shows in its modification time.
     void age(const fs::path& path) {
@@ -86,6 +95,7 @@ class Storage : public ::testing::Test {
     }
 
     fs::path root_, resources_, documents_;
+    SixtyLevels table_;
     std::unique_ptr<Game> game_;
     std::vector<std::string> log_;
     engine::LogSink previousSink_;

@@ -10,6 +10,7 @@
 #include "level/boardtext.hpp"
 #include "level/scenefixture.hpp"
 #include "level/swipeflags.hpp"
+#include "tests/level/travelling.hpp"
 #include "tools/bot/bot.hpp"
 
 namespace wf::bot {
@@ -221,6 +222,33 @@ TEST_F(LevelSceneTest, TheBoardReadFromStateIsTheRunningBoard) {
             EXPECT_GT(pulp, 0);
         }
         EXPECT_GT(locked, 0);
+    }
+}
+
+// Each travelling field the state shows comes back into the bot's cell under its own name: the running
+// level's state with one cell given a value of its own in every field.
+TEST_F(LevelSceneTest, TheBotReadsEveryTravellingFieldTheStateShows) {
+    startAndPlay("3", 6);
+    engine::Json state = board().state();
+    const int cell = 40;
+    const TravellingFields want = test::loadedRecord(0);
+    engine::Json& shown = state["cells"][static_cast<std::size_t>(cell - 1)];
+    for (const test::TravellingField& f : test::kTravellingFields) {
+        if (std::string_view(f.name) == "isimmune") continue;  // lasts one match pass, never shown
+        if (f.code) {
+            shown[f.name] = std::string(1, static_cast<char>(f.get(want)));
+        } else {
+            shown[f.name] = f.get(want);
+        }
+    }
+    const bot::StateBoard read = bot::boardFromState(state);
+    for (const test::TravellingField& f : test::kTravellingFields) {
+        SCOPED_TRACE(f.name);
+        if (std::string_view(f.name) == "isimmune") {
+            EXPECT_EQ(f.get(read.cells[cell]), 0);
+        } else {
+            EXPECT_EQ(f.get(read.cells[cell]), f.get(want));
+        }
     }
 }
 

@@ -6,10 +6,8 @@
 #include <set>
 
 #include "app/game.hpp"
-#include "app/main.hpp"
 #include "legacy/oldlevels.hpp"
 #include "level/levelcheck.hpp"
-#include "support/game_fixture.hpp"
 
 namespace wf {
 namespace {
@@ -255,22 +253,6 @@ TEST(OldLevelTables, AnAbsentFieldReadsAsNoneInTheCurrentForm) {
     EXPECT_TRUE(current.frozen.empty());
     EXPECT_EQ(current.bomb, r.bomb);
     EXPECT_EQ(current.scorecap, r.scorecap);
-}
-
-class OldLevelTablesInAGame : public testing::GameTest {};
-
-TEST_F(OldLevelTablesInAGame, TheGameNeverOpensThem) {
-    startGame();
-    game().get<main>().start();
-    advance(6000);  // past the splash, on the main screen
-    EXPECT_EQ(game().find<levels_Copy_2>(), nullptr);
-    EXPECT_EQ(game().find<levels_Copy>(), nullptr);
-    EXPECT_EQ(game().find<levels_orig>(), nullptr);
-    // Asked for by name, each is there with its own records.
-    EXPECT_EQ(game().get<levels_orig>().name(), "levels_orig");
-    EXPECT_EQ(game().get<levels_Copy_2>().name(), "levels - Copy (2)");
-    EXPECT_EQ(game().get<levels_Copy>().at(1)->blackhole.size(), 32u);
-    EXPECT_EQ(game().get<levels_Copy>().at(0), nullptr);
 }
 
 }  // namespace

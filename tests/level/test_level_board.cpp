@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "app/game.hpp"
 #include "boardtext.hpp"
 #include "level/candyrules.hpp"
 #include "level/gravity.hpp"
 #include "level/swipeflags.hpp"
+#include "tests/level/travelling.hpp"
 
 namespace wf {
 namespace {
@@ -282,6 +284,29 @@ TEST(Refill, TravellingMarkersMoveWithThePieceAndLeaveTheOldCellClear) {
     EXPECT_EQ(board[2].iskey, '\0');
     EXPECT_EQ(board[2].special, specials::none);
     EXPECT_TRUE(kinds::isCandy(board[2].ctypeid));
+}
+
+// A piece with every travelling field set falls one cell: the cell below, emptied but still carrying the
+// markers of what stood there, takes every field of the piece, and the cell above keeps none of them.
+TEST(Refill, EveryTravellingFieldFallsWithItsPiece) {
+    BoardCells board(BoardGrid{1, 2});
+    board[2].travelling() = test::loadedRecord(0);
+    board[1].travelling() = test::loadedRecord(1);
+    board[1].ctypeid = kinds::none;
+    board[1].eng = '\0';  // a cat standing in the emptied cell would not be filled over
+    const RefillPlan plan = planrefill(board);
+    ASSERT_EQ(plan.steps, (std::vector<RefillStep>{{1, 2}, {2, 0}}));
+    Random random(1);
+    applyrefill(board, plan, random);
+    const TravellingFields fell = test::loadedRecord(0), empty;
+    for (const test::TravellingField& f : test::kTravellingFields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.get(board[1]), f.get(fell));
+        if (std::string_view(f.name) != "ctypeid") {
+            EXPECT_EQ(f.get(board[2]), f.get(empty));
+        }
+    }
+    EXPECT_TRUE(kinds::isCandy(board[2].ctypeid));  // the new candy
 }
 
 TEST(Refill, ACatStandingInAnEmptiedCellIsNotFilledOver) {

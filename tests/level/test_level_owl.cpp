@@ -64,6 +64,27 @@ class OwlTest : public LevelTurnTest {
         return std::nullopt;
     }
 
+    // Hands `take` every preferred cell and every cell above them that falls into one, then knocks the owl
+    // off with a row run through it (the columns drop by one and fresh candies come in at the top, far above)
+    // and lets the turn settle: the owl, one skip down, has landed on `landed`, away from all of them.
+    void landAwayFromThePreferredCells(const std::function<void(int)>& take, int& landed) {
+        for (int cell = 1; cell <= cells().count(); ++cell) {
+            const int column = cells().grid.columnOf(cell), row = cells().grid.rowOf(cell);
+            if (column < 3 || column > 7 || row < 7 || cells()[cell].isBlackhole) continue;
+            take(cell);
+        }
+        put(4, 6, 'c');
+        put(5, 6, 'c');
+        put(6, 5, 'c');
+        swipeCell(cellAt(6, 5), SwipeDirection::up);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(status().parrotcount, 3);
+        const std::vector<int> at = perches();
+        ASSERT_EQ(at.size(), 1u);
+        EXPECT_FALSE(preferred(at[0])) << at[0];
+        landed = at[0];
+    }
+
     int owl = 0;
 };
 
@@ -167,25 +188,34 @@ TEST_F(OwlTest, RunsClearsBlastsAndCombinationsKnockTheOwlOffAndItLandsWhereItPr
 }
 
 TEST_F(OwlTest, WithItsPreferredCellsTakenTheOwlLandsOnAnyOtherOpenCandy) {
-    // Every preferred cell, and every cell above them that falls into one, holds a linecandy of its quiet
-    // kind, which the owl never lands on.
-    for (int cell = 1; cell <= cells().count(); ++cell) {
-        const int column = cells().grid.columnOf(cell), row = cells().grid.rowOf(cell);
-        if (column < 3 || column > 7 || row < 7 || cells()[cell].isBlackhole) continue;
-        const char kind = cells()[cell].ctypeid;
-        ASSERT_TRUE(board().setcandy(cell, kind, specials::linecandy, "vertical"));
-    }
-    // A row run through the owl: the columns drop by one and fresh candies come in at the top, far above.
-    put(4, 6, 'c');
-    put(5, 6, 'c');
-    put(6, 5, 'c');
-    swipeCell(cellAt(6, 5), SwipeDirection::up);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(status().parrotcount, 3);
-    const std::vector<int> at = perches();
-    ASSERT_EQ(at.size(), 1u);
-    EXPECT_FALSE(preferred(at[0])) << at[0];
-    EXPECT_EQ(piecefields(*board().pieceAt(at[0])).special, specials::none);
+    // Each of them holds a linecandy of its quiet kind, which the owl never lands on.
+    int landed = 0;
+    ASSERT_NO_FATAL_FAILURE(landAwayFromThePreferredCells(
+        [this](int cell) {
+            const char kind = cells()[cell].ctypeid;
+            ASSERT_TRUE(board().setcandy(cell, kind, specials::linecandy, "vertical"));
+        },
+        landed));
+    EXPECT_EQ(piecefields(*board().pieceAt(landed)).special, specials::none);
+}
+
+TEST_F(OwlTest, TheOwlNeverLandsOnACandyThatCarriesAMarker) {
+    // Each of them holds a candy whose piece carries one marker, each marker on several of them (the owl's
+    // own aside: it would be a second owl).
+    const std::function<void(PieceFields&)> markers[] = {
+        [](PieceFields& p) { p.istwirl = '1'; }, [](PieceFields& p) { p.isicing = '1'; },
+        [](PieceFields& p) { p.islock = '1'; },  [](PieceFields& p) { p.ismystery = 'm'; },
+        [](PieceFields& p) { p.iskey = '1'; },   [](PieceFields& p) { p.iskeyhole = 'a'; },
+        [](PieceFields& p) { p.isbear = 'b'; },  [](PieceFields& p) { p.isegg = '1'; },
+        [](PieceFields& p) { p.isorb = 't'; },   [](PieceFields& p) { p.isorbkey = '1'; },
+        [](PieceFields& p) { p.isworm = 1; },    [](PieceFields& p) { p.ispest = 1; },
+        [](PieceFields& p) { p.iscrawler = 1; }, [](PieceFields& p) { p.isfrozen = 1; },
+    };
+    std::size_t next = 0;
+    int landed = 0;
+    ASSERT_NO_FATAL_FAILURE(landAwayFromThePreferredCells(
+        [&](int cell) { markers[next++ % std::size(markers)](piecefields(*board().pieceAt(cell))); },
+        landed));
 }
 
 TEST_F(OwlTest, TheLastSkipSendsTheOwlAwayForGood) {

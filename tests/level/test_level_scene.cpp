@@ -18,8 +18,9 @@
 #include "level/hud.hpp"
 #include "level/level.hpp"
 #include "level/levelcheck.hpp"
+#include "level/levelexits.hpp"
 #include "level/levels.hpp"
-#include "screens/menuhooks.hpp"
+#include "level/revisions.hpp"
 #include "tests/level/scenefixture.hpp"
 
 namespace wf {
@@ -57,9 +58,29 @@ TEST_F(LevelSceneTest, FreeTwiceInARowLeavesTheSameEmptyState) {
     EXPECT_EQ(snapshot(), once);
 }
 
+// Storage lies below the level table, which hands itself over when it is made; every board scene makes it, so
+// a completion in any of them unlocks the next level, and the last level unlocks none.
+TEST_F(LevelSceneTest, EveryBoardSceneHandsStorageTheLevelTable) {
+    for (const bool revision : {false, true}) {
+        SCOPED_TRACE(revision ? "a revision" : "the board scene in use");
+        game_.reset();
+        game_ = std::make_unique<Game>(*platform_);
+        gameconfig& config = game_->get<gameconfig>();
+        ASSERT_EQ(config.HasNextLevel(1), std::nullopt) << "no table before a board scene is made";
+        if (revision)
+            game_->get<levelCopy2Scene>();
+        else
+            board();
+        const int last = game_->get<levels>().count();
+        EXPECT_EQ(config.HasNextLevel(1), 2);
+        EXPECT_EQ(config.HasNextLevel(last - 1), last);
+        EXPECT_EQ(config.HasNextLevel(last), std::nullopt);
+    }
+}
+
 TEST_F(LevelSceneTest, BackKeyAndSettingsButtonOnTheObjectivePanelOpenTheOptions) {
     int opened = 0;
-    game_->get<MenuHooks>().leveloptions = [&](level& opener) {
+    game_->get<LevelExits>().options = [&](level& opener) {
         EXPECT_EQ(&opener, &board());
         ++opened;
         board().pausetime();

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "level/animationcounter.hpp"
+#include "effects/animationcounter.hpp"
 #include "level/hud.hpp"
 #include "level/objectivepanel.hpp"
 #include "level/swipe.hpp"

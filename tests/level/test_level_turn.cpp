@@ -11,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/gameconfig.hpp"
 #include "level/blastrules.hpp"
@@ -18,8 +20,8 @@
 #include "level/candyrules.hpp"
 #include "level/goalrules.hpp"
 #include "level/hud.hpp"
-#include "screens/shown.hpp"
 #include "tests/level/boardtext.hpp"
+#include "tests/level/travelling.hpp"
 #include "tests/level/turnfixture.hpp"
 
 namespace wf {
@@ -47,6 +49,53 @@ TEST_F(LevelTurnTest, ASwapWithoutARunGoesBackAndCostsNoMove) {
     EXPECT_EQ(board().currentlevel().movesleft, 30);
     EXPECT_EQ(boxValue(HudBox::movesleft), "30");
     EXPECT_EQ(status().scorebuffer, 0);
+}
+
+// Two pieces that carry a value of their own in every travelling field trade cells: each cell takes every
+// field of the piece that now stands in it, and the state shows each under its own name, in the order the
+// tools that read it rely on.
+TEST_F(LevelTurnTest, ASwappedPieceTakesEveryTravellingFieldIntoItsNewCellAndTheState) {
+    startAndPlay("3", 5);
+    layQuietBoard();
+    const int s = cellAt(4, 2), t = cellAt(5, 2);
+    auto a = board().pieceAt(s), b = board().pieceAt(t);
+    swipeCell(s, SwipeDirection::right);
+    // Loaded once the swap is under way: the touch refuses a slimed piece.
+    piecefields(*a).travelling() = test::loadedRecord(0);
+    piecefields(*b).travelling() = test::loadedRecord(1);
+    for (int frame = 0; frame < 60 && board().pieceAt(t) != a; ++frame)
+        advance(1);
+    ASSERT_EQ(board().pieceAt(t), a);
+    ASSERT_EQ(board().pieceAt(s), b);
+
+    const engine::Json state = board().state();
+    for (const auto& [cell, which] : {std::pair{t, 0}, std::pair{s, 1}}) {
+        SCOPED_TRACE(cell);
+        const TravellingFields want = test::loadedRecord(which);
+        const engine::Json& shown = state["cells"][static_cast<std::size_t>(cell - 1)];
+        for (const test::TravellingField& f : test::kTravellingFields) {
+            SCOPED_TRACE(f.name);
+            // The match pass that judges the swap begins by clearing every immunity, and the state never
+            // shows it.
+            if (std::string_view(f.name) == "isimmune") continue;
+            EXPECT_EQ(f.get(cells()[cell]), f.get(want));
+            ASSERT_TRUE(shown.contains(f.name));
+            if (f.code) {
+                const char c = static_cast<char>(f.get(want));
+                EXPECT_EQ(shown[f.name], c == '\0' ? std::string() : std::string(1, c));
+            } else {
+                EXPECT_EQ(shown[f.name], f.get(want));
+            }
+        }
+        std::vector<std::string> keys;
+        for (const auto& item : shown.items())
+            keys.push_back(item.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{
+                            "index",   "ctypeid",   "special",   "isBlackhole", "eng",       "istwirl",
+                            "isicing", "islock",    "ismystery", "iskey",       "iskeyhole", "isbear",
+                            "isegg",   "isparrot",  "isorb",     "isorbkey",    "isworm",    "pulp",
+                            "ispest",  "iscrawler", "isfrozen",  "x",           "y"}));
+    }
 }
 
 TEST_F(LevelTurnTest, AMatchingSwapCountsAMoveAndTheCascadeSettlesWithTheBoardFull) {
@@ -720,26 +769,6 @@ TEST_F(LevelTurnTest, ALevelWonCompletesOnceTalliesItsBonusesAndSavesOnce) {
     advance(400);
     EXPECT_EQ(status().status, "playing");
     EXPECT_EQ(status().levelid, 2);
-}
-
-TEST_F(LevelTurnTest, TheEndPanelsLeadHomeAndToTheModeChooser) {
-    struct Case {
-        const char* button;
-        const char* screen;
-    };
-    for (const Case c : {Case{"home", "mainscreen"}, Case{"level", "choosemain"}}) {
-        SCOPED_TRACE(c.button);
-        startAndPlay("3", 5);
-        playOut(40);
-        ASSERT_EQ(status().status, "gameover");
-        advance(500);
-        tapButton(c.button);
-        EXPECT_EQ(status().status, "gameover");  // the panel leaves first
-        advance(400);
-        EXPECT_EQ(status().status, "");
-        EXPECT_TRUE(game_->get<ShownScreens>().contains(c.screen));
-        EXPECT_FALSE(game_->get<ShownScreens>().contains("level"));
-    }
 }
 
 }  // namespace

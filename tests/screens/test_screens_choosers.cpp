@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "level/level.hpp"
+#include "level/levelexits.hpp"
+#include "level/levels.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/levelchoose.hpp"
+#include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
 #include "screens_fixture.hpp"
 
 namespace wf::testing {
@@ -238,6 +240,9 @@ TEST_F(ChoosersTest, UnlockedTileStartsItsLevelAndALockedOneDoesNothing) {
 TEST_F(ChoosersTest, ProgressIsReadAgainAtEveryOpening) {
     openPage("3", 1);
     EXPECT_FALSE(showsText("9,000"));
+    // A completion comes from a board scene, which has made the level table storage unlocks the next level
+    // from.
+    game().get<levels>();
     game().get<gameconfig>().UpdateLevelCompletion("3", 3, 9000);
     openPage("3", 1);
     EXPECT_TRUE(showsText("9,000"));
@@ -328,8 +333,12 @@ TEST_F(ChoosersTest, BackKeyOnEachScreen) {
          [](ChoosersTest& t) { t.openPage("3", 2); },
          250,
          {"choosemain"}},
-        {"a level with no options panel yet returns to the mode chooser",
-         [](ChoosersTest& t) { t.game().get<level>().jumpstart("2", 1); },
+        {"a level with no options panel returns to the mode chooser",
+         [](ChoosersTest& t) {
+             installMenus(t.game());
+             t.game().get<LevelExits>().options = nullptr;
+             t.game().get<level>().jumpstart("2", 1);
+         },
          0,
          {"choosemain"}},
     };
@@ -347,7 +356,7 @@ TEST_F(ChoosersTest, BackKeyOnEachScreen) {
 
 TEST_F(ChoosersTest, BackKeyInALevelOpensTheOptionsPanelOnlyWhilePlaying) {
     int opened = 0;
-    game().get<MenuHooks>().leveloptions = [&](level& opener) {
+    game().get<LevelExits>().options = [&](level& opener) {
         EXPECT_EQ(&opener, &game().get<level>());
         ++opened;
         game().get<level>().getlevelstatus().status = "options";

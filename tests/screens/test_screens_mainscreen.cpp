@@ -2,10 +2,10 @@
 // from its control and from the back key, the modal guard, and the promotion tile's place in the screen.
 #include <set>
 
+#include "app/menuhooks.hpp"
 #include "audio/keysound.hpp"
 #include "screens/exitdialog.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
 #include "screens_fixture.hpp"
 
 namespace wf::testing {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/menuhooks.hpp"
 #include "app/objectfields.hpp"
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
@@ -13,7 +14,6 @@
 #include "screens/howto.hpp"
 #include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
 #include "screens_fixture.hpp"
 
 namespace wf::testing {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <set>
 
+#include "app/menuhooks.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/loopback_server.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/menuhooks.hpp"
 #include "screens/promotions.hpp"
 #include "screens_fixture.hpp"
 
@@ -447,6 +447,30 @@ TEST_F(PromotionsTest, PicturesPastAMillionPixelsAreRefusedWithALogLine) {
                                return line.find("dropped image old.png (2048x2048)") != std::string::npos;
                            }),
               lines.end());
+    engine::setLogSink(previous);
+}
+
+// A GIF whose one-pixel frame states a code size past what the decoder takes: the decoder gives that frame up
+// and reads on through its data, where these bytes hold a frame of 25460 by 8808 (224 MB decoded). The
+// picture is refused from what it states, before anything decodes it.
+TEST_F(PromotionsTest, AGifFrameTheDecoderWouldGiveUpIsRefusedBeforeDecoding) {
+    std::vector<std::string> lines;
+    const engine::LogSink previous =
+        engine::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const std::string hidden = std::string("\x2C\0\0\0\0\x74\x63\x68\x22\x00\x02\x02\x44\x01\x00", 15);
+    const std::string trap =
+        gif().substr(0, 29) + "\x0D" + static_cast<char>(hidden.size()) + hidden + std::string("\x00\x3B", 2);
+    serve(fileOf(withMember(withMember(goodEntry(), "show_image", "T"), "image", "trap.gif")));
+    serveImage("trap.gif", Reply(200, trap));
+    fetch();
+    EXPECT_EQ(flags().gotpromotion, "F");
+    EXPECT_FALSE(std::filesystem::exists(docs() / "trap.gif"));
+    auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("refused image trap.gif"));
+    EXPECT_FALSE(logged("does not decode"));
     engine::setLogSink(previous);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <system_error>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -52,7 +53,9 @@ bool carriedDown(const BoardCell& c) {
     return c.eng != '\0' || c.isbear != '\0';
 }
 
-// The fields that travel with a piece when two swap.
+// What the look-ahead moves when two pieces swap: the kind and special that decide the runs, and the markers
+// the move's value counts on a run. Moving the whole travelling record, as the game's swap does, would change
+// the moves the bot picks and with them the win table that changes to the game are compared against.
 void swapPieces(BoardCell& a, BoardCell& b) {
     std::swap(a.ctypeid, b.ctypeid);
     std::swap(a.special, b.special);
@@ -142,25 +145,16 @@ StateBoard boardFromState(const engine::Json& level) {
     for (int n = 1; n <= b.cells.count() && n <= static_cast<int>(cells.size()); ++n) {
         const engine::Json& j = cells[static_cast<std::size_t>(n - 1)];
         BoardCell& c = b.cells[n];
-        c.ctypeid = code(j["ctypeid"]);
-        c.special = code(j["special"]);
+        visitTravelling(c, [&](const char* name, auto& field, TravelPart part) {
+            // What lasts one match pass is never in the state.
+            if (part == TravelPart::pass) return;
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, char>) {
+                field = code(j[name]);
+            } else {
+                field = j[name].template get<std::decay_t<decltype(field)>>();
+            }
+        });
         c.isBlackhole = j["isBlackhole"].get<bool>();
-        c.eng = code(j["eng"]);
-        c.istwirl = code(j["istwirl"]);
-        c.isicing = code(j["isicing"]);
-        c.islock = code(j["islock"]);
-        c.ismystery = code(j["ismystery"]);
-        c.iskey = code(j["iskey"]);
-        c.iskeyhole = code(j["iskeyhole"]);
-        c.isbear = code(j["isbear"]);
-        c.isegg = code(j["isegg"]);
-        c.isparrot = code(j["isparrot"]);
-        c.isorb = code(j["isorb"]);
-        c.isorbkey = code(j["isorbkey"]);
-        c.isworm = j["isworm"].get<int>();
-        c.ispest = j["ispest"].get<int>();
-        c.iscrawler = j["iscrawler"].get<int>();
-        c.isfrozen = j["isfrozen"].get<int>();
         b.pulp[static_cast<std::size_t>(n - 1)] = j.value("pulp", 0);
     }
     setswipeflags(b.cells);

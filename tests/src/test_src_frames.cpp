@@ -13,9 +13,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/main.hpp"
 #include "level/hintsearch.hpp"
 #include "level/level.hpp"
+#include "src/startup.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {

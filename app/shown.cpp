@@ -1,4 +1,4 @@
-#include "screens/shown.hpp"
+#include "app/shown.hpp"
 
 #include <algorithm>
 

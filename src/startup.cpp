@@ -1,4 +1,4 @@
-#include "app/main.hpp"
+#include "src/startup.hpp"
 
 #include "app/config.hpp"
 #include "app/game.hpp"

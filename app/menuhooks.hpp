@@ -1,7 +1,8 @@
-// The doors from the menus to modules that land after them: the cross-promotion client, the how-to pages, the
-// about panel and the in-level options panel. Each hook is empty until its module installs itself here
-// (`game.get<MenuHooks>().about = ...`); an empty hook does nothing: a gate reads false, the tile builder
-// builds no tile, an opener opens nothing. So every control can be wired now and nothing breaks meanwhile.
+// What the main screen and the board scene need of three modules that lie above them in the menus: the
+// cross-promotion client, the how-to pages and the about panel. Each module is made only when first opened,
+// so the menus install these hooks at start-up (`installPromotions`, `installMenus`) and the screens below
+// call through them (`game.get<MenuHooks>().openAbout()`). An empty hook (in a test that installs none) does
+// nothing: a gate reads false, the tile builder builds no tile, an opener opens nothing.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,6 @@
 namespace wf {
 
 class Game;
-class level;
 
 class MenuHooks {
   public:
@@ -32,8 +32,6 @@ class MenuHooks {
     // `show` of `howto` and `display` of `about`.
     std::function<void()> howto;
     std::function<void()> about;
-    // `show` of `leveloptions` for the board scene that opens it.
-    std::function<void(level& board)> leveloptions;
 
     // The calls the screens make: each does nothing while its hook is empty.
     void callInitiate() const {
@@ -53,9 +51,6 @@ class MenuHooks {
     }
     void openAbout() const {
         if (about) about();
-    }
-    void openLevelOptions(level& board) const {
-        if (leveloptions) leveloptions(board);
     }
 };
 

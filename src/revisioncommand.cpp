@@ -1,15 +1,15 @@
-#include "level/revisions.hpp"
+#include "src/revisioncommand.hpp"
 
 #include <charconv>
 #include <optional>
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
-#include "app/main.hpp"
 #include "effects/scanim.hpp"
 #include "legacy/oldlevels.hpp"
 #include "level/levelcheck.hpp"
 #include "level/levels.hpp"
+#include "level/revisions.hpp"
 #include "screens/about.hpp"
 #include "screens/choosemain.hpp"
 #include "screens/exitdialog.hpp"
@@ -17,6 +17,7 @@
 #include "screens/levelchoose.hpp"
 #include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
+#include "src/startup.hpp"
 
 namespace wf {
 

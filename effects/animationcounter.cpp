@@ -1,4 +1,4 @@
-#include "level/animationcounter.hpp"
+#include "effects/animationcounter.hpp"
 
 namespace wf {
 

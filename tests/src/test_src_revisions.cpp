@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/gameconfig.hpp"
+#include "app/shown.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "legacy/oldlevels.hpp"
@@ -29,7 +30,7 @@
 #include "screens/levelchoose.hpp"
 #include "screens/leveloptions.hpp"
 #include "screens/mainscreen.hpp"
-#include "screens/shown.hpp"
+#include "src/revisioncommand.hpp"
 #include "tests/audio/fakeport.hpp"
 #include "tests/level/scenefixture.hpp"
 

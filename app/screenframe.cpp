@@ -1,4 +1,4 @@
-#include "screens/screenframe.hpp"
+#include "app/screenframe.hpp"
 
 #include <utility>
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "app/gameconfig.hpp"
-#include "app/main.hpp"
 #include "app/objectfields.hpp"
 #include "app/preloadassets.hpp"
 #include "audio/keysound.hpp"
+#include "legacy/oldlevels.hpp"
 #include "level/level.hpp"
+#include "src/startup.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {
@@ -235,6 +236,22 @@ TEST_F(StartUpTest, PreloadGroupStaysForTheWholeRun) {
             EXPECT_TRUE(image->loaded()) << image->path();
         }
     }
+}
+
+class OldLevelTablesInAGame : public testing::GameTest {};
+
+TEST_F(OldLevelTablesInAGame, TheGameNeverOpensThem) {
+    startGame();
+    game().get<main>().start();
+    advance(6000);  // past the splash, on the main screen
+    EXPECT_EQ(game().find<levels_Copy_2>(), nullptr);
+    EXPECT_EQ(game().find<levels_Copy>(), nullptr);
+    EXPECT_EQ(game().find<levels_orig>(), nullptr);
+    // Asked for by name, each is there with its own records.
+    EXPECT_EQ(game().get<levels_orig>().name(), "levels_orig");
+    EXPECT_EQ(game().get<levels_Copy_2>().name(), "levels - Copy (2)");
+    EXPECT_EQ(game().get<levels_Copy>().at(1)->blackhole.size(), 32u);
+    EXPECT_EQ(game().get<levels_Copy>().at(0), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// What lies at the bottom of the drawing order and has not changed for a while (the scenery behind a level)
+// is kept drawn on its own where the frame is the output's surface: an area drawn again starts from its
+// pixels instead of black, and only the leaves above it are drawn. Its pictures, no longer drawn, give their
+// pixels back. Internal to the core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+struct Backdrop {
+    std::vector<std::uint32_t> pixels;  // the output's size, its rows packed
+    std::size_t leaves = 0;             // the bottom leaves it holds; none: there is no backdrop
+    // Of the last frames, how many bottom leaves each found as the frame before had them.
+    std::vector<std::size_t> recent;
+    std::size_t next = 0;
+    // Frames to wait before making one again, longer each time one is soon given up: scenery that
+    // changes now and then would otherwise cost a frame drawn whole every time.
+    int wait = 0, patience = 0, age = 0;
+    // A frame's bottom leaves unchanged since the last one: the backdrop goes when they no longer
+    // cover it, or when the frame is not drawn on the output.
+    void observe(std::size_t steady, bool onOutput);
+    // The bottom leaves that stood still through each of the last frames: what a backdrop may hold.
+    std::size_t still() const;
+    // Gives the backdrop up, and its pixels back.
+    void drop() {
+        leaves = 0;
+        std::vector<std::uint32_t>().swap(pixels);
+    }
+};
+
+}  // namespace engine::detail
