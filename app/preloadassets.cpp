@@ -94,10 +94,7 @@ const std::vector<std::string_view>& preloadassets::images() {
     return list;
 }
 
-void preloadassets::spawnall() {
-    engine::Engine& engine = game_.platform().engine();
-    // Decoded together on worker threads, so that neither the images below nor the title scene built
-    // after the sounds wait for a file. The scene's big pictures go first: they take longest to decode.
+std::vector<std::string> preloadassets::files() {
     std::vector<std::string> files = {
         "menuscreen/layer1.jpg", "menuscreen/landscapesmoke3.png",
         "menuscreen/house3.png", "menuscreen/foreground.png",
@@ -105,7 +102,14 @@ void preloadassets::spawnall() {
     };
     for (std::string_view path : images())
         files.emplace_back(path);
-    engine.preloadTextures(files);
+    return files;
+}
+
+void preloadassets::spawnall() {
+    engine::Engine& engine = game_.platform().engine();
+    // Decoded together on worker threads, so that neither the images below nor the title scene built
+    // after the sounds wait for a file.
+    engine.preloadTextures(files());
 
     group_ = engine.stage().newGroup();
     for (std::string_view path : images()) {

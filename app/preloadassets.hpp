@@ -2,6 +2,7 @@
 // the whole run, so building a board or starting an effect later finds them ready.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,9 @@ class preloadassets {
 
     // The images in drawing order (two files appear twice).
     static const std::vector<std::string_view>& images();
+    // Every file spawnall() loads: the title scene's pictures, which take longest to decode, then the
+    // images. The platform can start decoding them before the game starts.
+    static std::vector<std::string> files();
     engine::Group* group() const { return group_.get(); }
 
   private:

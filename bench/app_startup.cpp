@@ -1,96 +1,154 @@
-// Start-up speed: from process start to the first drawn splash frame at the default 2x output, with every
-// texture and clip preloaded, and where the time goes. Runs the real start-up headless on the shipped
-// assets, several times over.
+// Start-up speed as a player meets it: from launching the game to its first presented frame, in the default
+// 2x window on SDL's software renderer (the dummy video driver unless one is set), with every texture and
+// clip preloaded. "After launch" counts from just before the new process is started (fork and exec
+// included) to the return of the first SDL_RenderPresent. Two figures, each over fresh processes:
+// - the real game binary, launched as a player launches it, with a shim that notes its first present;
+// - this benchmark's own process running the same start-up, which also says where the time goes.
 //
-//   bench_app_startup [runs]     (target: under 120 ms after main)
+//   bench_app_startup [launches]     (target: the first presented frame at most 45 ms after launch)
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/gameconfig.hpp"
 #include "app/preloadassets.hpp"
-#include "audio/keysound.hpp"
-#include "audio/voicecaption.hpp"
-#include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
+#include "src/startup.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr double kTargetMs = 45;
 
-double msBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
+double monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// How long the process ran before main(): loading the binary and its shared libraries.
-double msBeforeMain() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long start = 0;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) start = std::stoull(field);
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
-    uptimeFile >> uptime;
-    return (uptime - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+const std::filesystem::path kDocs = std::filesystem::temp_directory_path() / "wf-bench-startup";
+const std::filesystem::path kMarks = std::filesystem::temp_directory_path() / "wf-bench-startup.marks";
+
+// Starts `argv` in a new process with `env` added, waits for it, and returns when it was started.
+double launch(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::filesystem::remove_all(kDocs);
+    std::filesystem::remove(kMarks);
+    const double started = monotonicMs();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0) {
+    }
+    return started;
+}
+
+std::vector<double> readMarks() {
+    std::vector<double> marks;
+    std::ifstream in(kMarks);
+    for (double v = 0; in >> v;)
+        marks.push_back(v);
+    return marks;
+}
+
+// The child: the start-up as the game binary runs it, the moments it reaches written to the marks file.
+int runStartUp() {
+    std::vector<double> marks{monotonicMs()};
+    engine::PlatformOptions options;
+    options.windowScale = 2;
+    options.resources = WF_ASSETS_DIR;
+    options.documents = kDocs;
+    options.decodeAhead = wf::preloadassets::files();
+    auto platform = engine::Platform::create(options, wf::config::content);
+    if (!platform) return 1;
+    marks.push_back(monotonicMs());
+    wf::Game game(*platform);
+    game.get<wf::main>().start();
+    marks.push_back(monotonicMs());
+    // The frame loop's first frame, drawn and presented.
+    platform->engine().runFrame();
+    marks.push_back(monotonicMs());
+    std::ofstream out(kMarks);
+    out.precision(3);
+    out << std::fixed;
+    for (const double m : marks)
+        out << m << '\n';
+    out.close();
+    std::_Exit(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double beforeMain = msBeforeMain();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const auto docs = std::filesystem::temp_directory_path() / "wf-bench-startup";
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        std::filesystem::remove_all(docs);
-        const auto t0 = Clock::now();
-        engine::PlatformOptions options;
-        options.headless = true;
-        options.resources = WF_ASSETS_DIR;
-        options.documents = docs;
-        options.headlessScale = 2;
-        auto platform = engine::Platform::create(options, wf::config::content);
-        if (!platform) return 1;
-        const auto tPlatform = Clock::now();
-        wf::Game game(*platform);
-        game.get<wf::preloadassets>().spawnall();
-        const auto tTextures = Clock::now();
-        game.get<wf::keysound>().preloadDefaults();
-        const auto tSounds = Clock::now();
-        game.get<wf::voicecaption>().preload();
-        const auto tVoices = Clock::now();
-        game.get<wf::scanim>().initialize();
-        const auto tScene = Clock::now();
-        // The rest of the start-up (the caption) and the first frame, drawn.
-        platform->engine().runFrame();
-        platform->engine().render();
-        const auto tFrame = Clock::now();
-        const double total = msBetween(t0, tFrame);
-        best = std::min(best, total);
+    if (argc > 1 && std::string(argv[1]) == "--start-up") return runStartUp();
+    const int launches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+
+    std::vector<double> game, bench, beforeMain, platform, startUp, frame;
+    for (int i = 0; i < launches; ++i) {
+        // Turn about, so that both meet the machine alike.
+        const double gameStart = launch(
+            {WF_GAME_BINARY, "--scale", "2", "--resources", WF_ASSETS_DIR, "--documents", kDocs.string()},
+            {"LD_PRELOAD=" WF_FIRST_PRESENT_SHIM, "WF_FIRST_PRESENT_FILE=" + kMarks.string()});
+        const auto presented = readMarks();
+        if (presented.size() != 1) {
+            std::fprintf(stderr, "the game did not present a frame\n");
+            return 1;
+        }
+        game.push_back(presented[0] - gameStart);
+
+        const double benchStart = launch({self, "--start-up"}, {});
+        const auto m = readMarks();
+        if (m.size() != 4) {
+            std::fprintf(stderr, "the start-up did not reach its first frame\n");
+            return 1;
+        }
+        bench.push_back(m[3] - benchStart);
+        beforeMain.push_back(m[0] - benchStart);
+        platform.push_back(m[1] - m[0]);
+        startUp.push_back(m[2] - m[1]);
+        frame.push_back(m[3] - m[2]);
         std::printf(
-            "run %d: %.1f ms to the first drawn frame (platform %.1f, textures %.1f, sounds %.1f, voices "
-            "%.1f, "
-            "title scene %.1f, first frame %.1f)\n",
-            run + 1, total, msBetween(t0, tPlatform), msBetween(tPlatform, tTextures),
-            msBetween(tTextures, tSounds), msBetween(tSounds, tVoices), msBetween(tVoices, tScene),
-            msBetween(tScene, tFrame));
+            "launch %d: the game %.1f ms; this benchmark %.1f ms (exec to main %.1f, platform with window "
+            "and "
+            "sound %.1f, start-up script %.1f, first frame drawn and presented %.1f)\n",
+            i + 1, game.back(), bench.back(), beforeMain.back(), platform.back(), startUp.back(),
+            frame.back());
     }
-    std::printf("process start to main(): %.0f ms (clock ticks of %ld ms)\n", beforeMain,
-                1000 / sysconf(_SC_CLK_TCK));
-    std::printf("best run: %.1f ms after main at 2x (target < 120 ms)\n", best);
-    std::filesystem::remove_all(docs);
+    std::filesystem::remove_all(kDocs);
+    std::filesystem::remove(kMarks);
+    std::printf("medians: exec to main %.1f, platform %.1f, start-up script %.1f, first frame %.1f ms\n",
+                median(beforeMain), median(platform), median(startUp), median(frame));
+    std::printf(
+        "first presented frame after launch, the game binary: median %.1f ms, best %.1f ms over %d "
+        "launches (target <= %.0f ms)\n",
+        median(game), *std::min_element(game.begin(), game.end()), launches, kTargetMs);
+    std::printf(
+        "first presented frame after launch, this benchmark's start-up: median %.1f ms, best %.1f ms "
+        "(target <= %.0f ms)\n",
+        median(bench), *std::min_element(bench.begin(), bench.end()), kTargetMs);
     return 0;
 }

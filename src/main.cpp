@@ -6,6 +6,7 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
+#include "app/preloadassets.hpp"
 #include "engine/platform/platform.hpp"
 #include "src/revisioncommand.hpp"
 #include "src/startup.hpp"
@@ -19,11 +20,13 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    const auto options = engine::parsePlatformOptions(args, &error);
+    auto options = engine::parsePlatformOptions(args, &error);
     if (!options) {
         std::cerr << "wraithfall: " << error << '\n' << engine::platformUsage();
         return 2;
     }
+    // The start-up's pictures decode while the platform opens its sound.
+    options->decodeAhead = wf::preloadassets::files();
     auto platform = engine::Platform::create(*options, wf::config::content);
     if (!platform) return 1;
 

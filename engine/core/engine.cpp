@@ -96,6 +96,10 @@ bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) 
     return core_->textures->preload(paths, folder);
 }
 
+void Engine::decodeTexturesAhead(std::span<const std::string> paths, Folder folder) {
+    core_->textures->decodeAhead(paths, folder);
+}
+
 void Engine::forgetTexture(const std::string& path, Folder folder) {
     core_->textures->forget(path, folder);
 }

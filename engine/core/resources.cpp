@@ -39,17 +39,39 @@ std::string typeOf(const std::filesystem::path& file) {
 }
 }  // namespace
 
-SdlPtr<SDL_Surface> TextureCache::decodeBytes(const std::vector<std::uint8_t>& file,
-                                              const std::string& type) const {
+TextureCache::Pixels TextureCache::decodeBytes(const std::vector<std::uint8_t>& file,
+                                               const std::string& type) const {
     if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         SDL_SetError("the file is too large");
-        return nullptr;
+        return {};
     }
     SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    if (!in) return nullptr;
-    SdlPtr<SDL_Surface> surface(IMG_LoadTyped_RW(in, 1, type.empty() ? nullptr : type.c_str()));
-    if (!surface || !keepPixels_ || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
-    return SdlPtr<SDL_Surface>(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!in) return {};
+    Pixels out;
+    out.surface.reset(IMG_LoadTyped_RW(in, 1, type.empty() ? nullptr : type.c_str()));
+    if (!out.surface || !keepPixels_ || out.surface->format->format == SDL_PIXELFORMAT_ARGB8888) return out;
+    SDL_Surface* decoded = out.surface.get();
+    if (decoded->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(decoded)) {
+        // What the image library makes of a PNG with alpha: red and blue swapped where they lie, rather than
+        // converted into a second picture, which would cost its memory and a pass over it.
+        SdlPtr<SDL_Surface> turned(SDL_CreateRGBSurfaceWithFormatFrom(
+            decoded->pixels, decoded->w, decoded->h, 32, decoded->pitch, SDL_PIXELFORMAT_ARGB8888));
+        if (turned) {
+            for (int y = 0; y < decoded->h; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(decoded->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * decoded->pitch);
+                for (int x = 0; x < decoded->w; ++x) {
+                    const Uint32 p = row[x];
+                    row[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+                }
+            }
+            out.storage = std::move(out.surface);
+            out.surface = std::move(turned);
+            return out;
+        }
+    }
+    out.surface.reset(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0));
+    return out;
 }
 
 TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) const {
@@ -78,8 +100,9 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
     SDL_RWclose(in);
     if (d.file.empty()) return d;
     d.type = typeOf(file);
-    d.surface = decodeBytes(d.file, d.type);
-    if (!d.surface) {
+    d.pixels = decodeBytes(d.file, d.type);
+    const SDL_Surface* surface = d.pixels.surface.get();
+    if (!surface) {
         d.error = IMG_GetError();
         return d;
     }
@@ -88,10 +111,10 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
         return d;
     }
     d.opaque = true;
-    for (int y = 0; y < d.surface->h && d.opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(d.surface->pixels) +
-                                                          y * d.surface->pitch);
-        for (int x = 0; x < d.surface->w; ++x)
+    for (int y = 0; y < surface->h && d.opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 d.opaque = false;
                 break;
@@ -102,14 +125,16 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
 
 std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path, Folder folder,
                                                         Decoded decoded) {
-    if (!decoded.surface) {
+    const SDL_Surface* pixels =
+        decoded.inTexture.view ? decoded.inTexture.view.get() : decoded.pixels.surface.get();
+    if (!pixels) {
         logLine("image: cannot load " + path + " (" + decoded.error + ")");
         return nullptr;
     }
     auto entry = std::make_shared<TextureEntry>();
     entry->id = nextId_++;
-    entry->width = decoded.surface->w;
-    entry->height = decoded.surface->h;
+    entry->width = pixels->w;
+    entry->height = pixels->h;
     if (keepPixels_) {
         ++decodes_;
         entry->opaque = decoded.opaque;
@@ -117,9 +142,9 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
         entry->type = std::move(decoded.type);
         entry->path = path;
         // Decoded already: the frames about to draw it find it held.
-        keep(*entry, std::move(decoded.surface));
+        keep(*entry, std::move(decoded.pixels), std::move(decoded.inTexture));
     } else {
-        entry->texture = fromSurface(decoded.surface.get());
+        entry->texture = fromSurface(decoded.pixels.surface.get());
         if (!entry->texture) {
             logLine("image: cannot make a texture of " + path + " (" + SDL_GetError() + ")");
             return nullptr;
@@ -130,6 +155,9 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
 }
 
 void TextureCache::forget(const std::string& path, Folder folder) {
+    // What was decoded ahead of asking is dropped too: the next use reads the file again.
+    aheadSlots_.erase(std::make_pair(static_cast<int>(folder), path));
+    if (aheadSlots_.empty()) ahead_.reset();
     const auto it = entries_.find(std::make_pair(static_cast<int>(folder), path));
     if (it == entries_.end()) return;
     // Its copies can never be asked for again: give their bytes to the images still in use.
@@ -143,30 +171,36 @@ void TextureCache::forget(const std::string& path, Folder folder) {
     entries_.erase(it);
 }
 
-TextureCache::Held* TextureCache::keep(const TextureEntry& entry, SdlPtr<SDL_Surface> decoded) {
-    Held held;
+TextureCache::InTexture TextureCache::intoTexture(const SDL_Surface* decoded) const {
     SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                   SDL_TEXTUREACCESS_STREAMING, decoded->w, decoded->h));
     void* memory = nullptr;
     int pitch = 0;
-    // The software renderer's streaming texture is a surface whose pixels stay where they are: locking only
-    // hands out their address. Scaled copies read them there, so the decoded copy can go.
-    if (texture && SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) == 0) {
-        for (int y = 0; y < decoded->h; ++y)
-            std::memcpy(
-                static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
-                static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
-                static_cast<std::size_t>(decoded->w) * 4);
-        SDL_UnlockTexture(texture.get());
-        held.pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
-                                                             SDL_PIXELFORMAT_ARGB8888));
-        if (held.pixels) {
-            prepare(texture.get());
-            held.texture = std::move(texture);
-        }
+    if (!texture || SDL_LockTexture(texture.get(), nullptr, &memory, &pitch) != 0) return {};
+    for (int y = 0; y < decoded->h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+            static_cast<const Uint8*>(decoded->pixels) + static_cast<std::ptrdiff_t>(y) * decoded->pitch,
+            static_cast<std::size_t>(decoded->w) * 4);
+    SDL_UnlockTexture(texture.get());
+    SdlPtr<SDL_Surface> view(SDL_CreateRGBSurfaceWithFormatFrom(memory, decoded->w, decoded->h, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return {};
+    prepare(texture.get());
+    return {std::move(texture), std::move(view)};
+}
+
+TextureCache::Held* TextureCache::keep(const TextureEntry& entry, Pixels decoded, InTexture inTexture) {
+    Held held;
+    // Without a texture made while there was time, none yet: most pictures are only ever drawn through
+    // scaled copies, which read the decoded pixels as they are, and making the texture of each at once would
+    // cost a copy of every picture.
+    if (inTexture.texture) {
+        held.texture = std::move(inTexture.texture);
+        held.inTexture = std::move(inTexture.view);
+    } else {
+        held.decoded = std::move(decoded);
     }
-    // Without a texture to hold them the decoded pixels serve as they are; texture() makes one when asked.
-    if (!held.pixels) held.pixels = std::move(decoded);
     held.bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
     held.used = render_;
     heldLru_.push_front(entry.id);
@@ -182,7 +216,7 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
         return &it->second;
     }
     if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
-    if (SdlPtr<SDL_Surface> decoded = decodeBytes(entry.file, entry.type)) {
+    if (Pixels decoded = decodeBytes(entry.file, entry.type); decoded.surface) {
         ++decodes_;
         return keep(entry, std::move(decoded));
     }
@@ -232,6 +266,7 @@ bool TextureCache::endFrame() {
     // trimmed.
     if (dropping) malloc_trim(0);
 #endif
+    moved_.clear();
     idleBytes_ = idle;
     const bool missed = !failedThisFrame_.empty();
     failedThisFrame_.clear();
@@ -243,76 +278,185 @@ SDL_Texture* TextureCache::texture(const TextureEntry& entry) {
     if (!entry.decodesOnDemand()) return entry.texture.get();
     Held* held = hold(entry);
     if (!held) return nullptr;
-    if (!held->texture) {
-        held->texture = fromSurface(held->pixels.get());
-        if (!held->texture) return nullptr;
-        const std::size_t bytes =
-            static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
-        held->bytes += bytes;
-        heldBytes_ += bytes;
+    if (held->texture) return held->texture.get();
+    // Scaled copies read the pixels in the texture from now on, so the decoded copy can go.
+    if (InTexture moved = intoTexture(held->decoded.surface.get()); moved.texture) {
+        held->texture = std::move(moved.texture);
+        held->inTexture = std::move(moved.view);
+        moved_.push_back(std::move(held->decoded));
+        return held->texture.get();
     }
+    // Without a texture to move them into, one is made from them and both are kept.
+    held->texture = fromSurface(held->decoded.surface.get());
+    if (!held->texture) return nullptr;
+    const std::size_t bytes =
+        static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+    held->bytes += bytes;
+    heldBytes_ += bytes;
     return held->texture.get();
 }
 
 std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, Folder folder) {
-    if (auto it = entries_.find(std::make_pair(static_cast<int>(folder), path)); it != entries_.end())
-        return it->second;
+    const auto key = std::make_pair(static_cast<int>(folder), path);
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+    if (aheadSlot(key)) {
+        preload(std::span(&path, 1), folder);
+        const auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : it->second;
+    }
     return adopt(path, folder, decode(fileOf(path, folder)));
 }
 
-bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
-    // Each file once, in the order of its first mention, skipping what the cache holds already.
-    std::vector<const std::string*> todo;
-    std::set<std::string_view> seen;
-    for (const std::string& path : paths)
-        if (!entries_.contains(std::make_pair(static_cast<int>(folder), path)) && seen.insert(path).second)
-            todo.push_back(&path);
-    if (todo.empty()) return true;
-
-    // The image library sets itself up on its first load; do it here, before several threads load at once.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-
+struct TextureCache::Batch {
     struct Slot {
         std::filesystem::path file;
         Decoded decoded;
         bool ready = false;
+        bool offered = false;  // looked at for a texture made while waiting
     };
-    std::vector<Slot> slots(todo.size());
-    for (std::size_t i = 0; i < todo.size(); ++i)
-        slots[i].file = fileOf(*todo[i], folder);
+    std::vector<Slot> slots;
     std::mutex mutex;
-    std::condition_variable readyChanged;
+    std::condition_variable decodedOne;
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < slots.size(); i = next++) {
-            Decoded d = decode(slots[i].file);
-            const std::lock_guard lock(mutex);
-            slots[i].decoded = std::move(d);
-            slots[i].ready = true;
-            readyChanged.notify_all();
+    std::atomic<bool> stop{false};
+    std::vector<std::jthread> workers;
+
+    ~Batch() {
+        // Files nobody asked for by the end are not decoded any further.
+        stop = true;
+        workers.clear();
+    }
+};
+
+TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path resources,
+                           std::filesystem::path documents, bool antialias, bool keepPixels)
+    : renderer_(renderer),
+      resources_(std::move(resources)),
+      documents_(std::move(documents)),
+      antialias_(antialias),
+      keepPixels_(keepPixels) {}
+
+TextureCache::~TextureCache() = default;
+
+std::unique_ptr<TextureCache::Batch> TextureCache::startBatch(std::vector<std::pair<int, std::string>> keys) {
+    // The image library sets itself up on its first load; do it here, before several threads load at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    auto batch = std::make_unique<Batch>();
+    batch->slots.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        batch->slots[i].file = fileOf(keys[i].second, static_cast<Folder>(keys[i].first));
+    Batch& b = *batch;
+    auto work = [this, &b] {
+        for (std::size_t i = b.next++; i < b.slots.size() && !b.stop; i = b.next++) {
+            Decoded d = decode(b.slots[i].file);
+            const std::lock_guard lock(b.mutex);
+            b.slots[i].decoded = std::move(d);
+            b.slots[i].ready = true;
+            b.decodedOne.notify_all();
         }
     };
-    // Past a handful of decoders this thread, making the textures one by one, is what the others wait for.
+    // Past a handful of decoders the largest pictures, one per thread, are what the rest wait for.
     constexpr unsigned kMaxWorkers = 8;
     const std::size_t workerCount = std::min<std::size_t>(
-        {std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers), slots.size()});
-    std::vector<std::jthread> workers;
-    workers.reserve(workerCount);
+        {std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers), b.slots.size()});
+    b.workers.reserve(workerCount);
     for (std::size_t i = 0; i < workerCount; ++i)
-        workers.emplace_back(work);
+        b.workers.emplace_back(work);
+    return batch;
+}
 
-    // Textures belong to the renderer's thread: make each as soon as its file is decoded, in order, while
-    // the workers go on with the rest.
-    bool all = true;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Decoded d;
-        {
-            std::unique_lock lock(mutex);
-            readyChanged.wait(lock, [&] { return slots[i].ready; });
-            d = std::move(slots[i].decoded);
+void TextureCache::await(Batch& batch, const std::vector<std::size_t>& wanted) {
+    // Until the last file wanted is decoded this thread has nothing else to do: it moves the pixels of those
+    // decoded into their textures (which belong to the renderer's thread), the first asked for first, as
+    // drawing them at their own size needs. What is left then waits for a draw that needs it.
+    std::unique_lock lock(batch.mutex);
+    while (true) {
+        bool decoding = false;
+        Batch::Slot* free = nullptr;
+        for (const std::size_t i : wanted) {
+            Batch::Slot& slot = batch.slots[i];
+            if (!slot.ready)
+                decoding = true;
+            else if (!slot.offered && !free)
+                free = &slot;
         }
-        all = adopt(*todo[i], folder, std::move(d)) != nullptr && all;
+        if (!decoding) return;
+        if (!keepPixels_ || !free) {
+            batch.decodedOne.wait(lock);
+            continue;
+        }
+        // Done with by its worker: the slot is this thread's alone now.
+        free->offered = true;
+        lock.unlock();
+        Decoded& decoded = free->decoded;
+        if (decoded.pixels.surface) {
+            decoded.inTexture = intoTexture(decoded.pixels.surface.get());
+            // Given back here too, rather than when the last file is in.
+            if (decoded.inTexture.texture) decoded.pixels = {};
+        }
+        lock.lock();
     }
+}
+
+std::optional<std::size_t> TextureCache::aheadSlot(const std::pair<int, std::string>& key) const {
+    const auto it = aheadSlots_.find(key);
+    if (it == aheadSlots_.end()) return std::nullopt;
+    return it->second;
+}
+
+void TextureCache::decodeAhead(std::span<const std::string> paths, Folder folder) {
+    if (ahead_) return;
+    std::vector<std::pair<int, std::string>> keys;
+    for (const std::string& path : paths) {
+        auto key = std::make_pair(static_cast<int>(folder), path);
+        if (entries_.contains(key) || aheadSlots_.contains(key)) continue;
+        aheadSlots_.emplace(key, keys.size());
+        keys.push_back(std::move(key));
+    }
+    if (!keys.empty()) ahead_ = startBatch(std::move(keys));
+}
+
+bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
+    // Each file once, in the order of its first mention, skipping what the cache holds already; those being
+    // decoded ahead are taken from there, the rest decoded now.
+    struct Source {
+        const std::string* path;
+        bool ahead;
+        std::size_t slot;
+    };
+    std::vector<Source> todo;
+    std::vector<std::size_t> fromAhead;
+    std::vector<std::pair<int, std::string>> fresh;
+    std::set<std::string_view> seen;
+    for (const std::string& path : paths) {
+        auto key = std::make_pair(static_cast<int>(folder), path);
+        if (entries_.contains(key) || !seen.insert(path).second) continue;
+        if (const auto slot = aheadSlot(key)) {
+            todo.push_back({&path, true, *slot});
+            fromAhead.push_back(*slot);
+        } else {
+            todo.push_back({&path, false, fresh.size()});
+            fresh.push_back(std::move(key));
+        }
+    }
+    if (todo.empty()) return true;
+
+    std::vector<std::size_t> everyFresh(fresh.size());
+    for (std::size_t i = 0; i < everyFresh.size(); ++i)
+        everyFresh[i] = i;
+    std::unique_ptr<Batch> now = fresh.empty() ? nullptr : startBatch(std::move(fresh));
+    if (!fromAhead.empty()) await(*ahead_, fromAhead);
+    if (now) await(*now, everyFresh);
+
+    // Cached in the order given, failures logged in that order.
+    bool all = true;
+    for (const Source& source : todo) {
+        Batch& batch = source.ahead ? *ahead_ : *now;
+        Decoded decoded = std::move(batch.slots[source.slot].decoded);
+        if (source.ahead) aheadSlots_.erase(std::make_pair(static_cast<int>(folder), *source.path));
+        all = adopt(*source.path, folder, std::move(decoded)) != nullptr && all;
+    }
+    if (aheadSlots_.empty()) ahead_.reset();
     return all;
 }
 
@@ -391,7 +535,7 @@ std::optional<bool> TextureCache::fill(const TextureEntry& entry, const SDL_Rect
     SdlPtr<SDL_Surface> scaled(
         SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect from = src;
-    SDL_Surface* pixels = source->pixels.get();
+    SDL_Surface* pixels = source->pixels();
     SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
     const int stretched = !scaled      ? -1
                           : antialias_ ? SDL_SoftStretchLinear(pixels, &from, scaled.get(), nullptr)
@@ -455,7 +599,7 @@ ScaledCopy TextureCache::scaledImage(const TextureEntry& entry, const SDL_Rect& 
                                      SDL_Color tint) {
     const Held* source = hold(entry);
     if (!source) return {};
-    const SDL_Surface* pixels = source->pixels.get();
+    const SDL_Surface* pixels = source->pixels();
     ScaledCopy copy;
     copy.scaled = ScaledImage{
         {static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4},

@@ -22,6 +22,9 @@ struct PlatformOptions {
     int windowScale = 0;              // windowed: the window is 320x480 times this; 0: as large as fits
     int headlessScale = 1;            // headless: the off-screen output is 320x480 times this
     unsigned seed = 0;                // 0: seeded from the clock (headless: a fixed seed)
+    // Shipped images the game loads first: decoded on worker threads from as soon as the engine is open,
+    // while the sound system opens, for the game's preload of them to find ready.
+    std::vector<std::string> decodeAhead;
 };
 
 // Parses argv; on a malformed or unknown flag returns nothing and writes the reason to `error`.

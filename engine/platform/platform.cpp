@@ -81,6 +81,8 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     platform->engine_ = Engine::create(config);
     if (!platform->engine_) return nullptr;
     Engine& engine = *platform->engine_;
+    // Before the sound system, the slowest to open.
+    engine.decodeTexturesAhead(options.decodeAhead);
 
     AudioConfig audio;
     audio.mode = options.headless ? AudioMode::Loopback : AudioMode::Device;

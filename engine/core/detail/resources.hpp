@@ -69,12 +69,8 @@ struct ScaledCopy {
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resources, std::filesystem::path documents,
-                 bool antialias, bool keepPixels)
-        : renderer_(renderer),
-          resources_(std::move(resources)),
-          documents_(std::move(documents)),
-          antialias_(antialias),
-          keepPixels_(keepPixels) {}
+                 bool antialias, bool keepPixels);
+    ~TextureCache();
 
     // The texture, loading it on first use; nothing (and one log line naming the path) when it cannot be
     // read. A loaded image's pixels are kept at least until the next frame has been drawn.
@@ -83,6 +79,9 @@ class TextureCache {
     // textures on this thread in the order given (each failure logged in that order). False when any could
     // not be read.
     bool preload(std::span<const std::string> paths, Folder folder);
+    // Starts decoding the files on worker threads while the caller goes on with other work; they are
+    // cached only when a preload or a load asks for them, which then finds them decoded or waits for them.
+    void decodeAhead(std::span<const std::string> paths, Folder folder);
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
     // Bytes held by the cached images (their files kept in memory, and the pixels decoded at the moment, at
@@ -131,21 +130,45 @@ class TextureCache {
     std::int64_t decodeCount() const { return decodes_; }
 
   private:
+    // Decoded pixels, ARGB8888 when the cache keeps pixels. A picture the image library hands over in the
+    // other byte order is turned where it lies: `surface` is then a view of `storage`'s memory.
+    struct Pixels {
+        SdlPtr<SDL_Surface> surface, storage;
+    };
+    // Decoded pixels moved into the software renderer's streaming texture, the one copy still: `view` shows
+    // the texture's own pixels, which stay where they are (locking it only hands out their address).
+    struct InTexture {
+        SdlPtr<SDL_Texture> texture;
+        SdlPtr<SDL_Surface> view;
+    };
+    // Nothing (the pixels left where they are) when no such texture can be made. Textures belong to the
+    // renderer's thread.
+    InTexture intoTexture(const SDL_Surface* decoded) const;
     // A file read into memory and decoded; only pixel work, so it may run on any thread.
     struct Decoded {
-        SdlPtr<SDL_Surface> surface;     // ARGB8888 when the cache keeps pixels
+        Pixels pixels;
+        InTexture inTexture;             // made on the renderer's thread while it had nothing else to do
         std::vector<std::uint8_t> file;  // kept pixels only: what was read
         std::string type;                // the file's extension
         bool opaque = false;             // kept pixels only: every one has alpha 255
         std::string error;               // why there is no surface
     };
     Decoded decode(const std::filesystem::path& file) const;
-    // The pixels of a file in memory, ARGB8888 when the cache keeps pixels; nothing (and SDL's error) when
-    // they cannot be decoded.
-    SdlPtr<SDL_Surface> decodeBytes(const std::vector<std::uint8_t>& file, const std::string& type) const;
+    // The pixels of a file in memory; no surface (and SDL's error) when they cannot be decoded.
+    Pixels decodeBytes(const std::vector<std::uint8_t>& file, const std::string& type) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
     // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.
     std::shared_ptr<const TextureEntry> adopt(const std::string& path, Folder folder, Decoded decoded);
+    // Files being decoded on worker threads (defined with the cache's code).
+    struct Batch;
+    std::unique_ptr<Batch> startBatch(std::vector<std::pair<int, std::string>> keys);
+    // Waits until every slot `wanted` of a batch is decoded, moving the pixels of those decoded meanwhile
+    // into their textures.
+    void await(Batch& batch, const std::vector<std::size_t>& wanted);
+    // The slot of the batch decoding ahead that holds a file not taken yet, if any.
+    std::optional<std::size_t> aheadSlot(const std::pair<int, std::string>& key) const;
+    std::unique_ptr<Batch> ahead_;
+    std::map<std::pair<int, std::string>, std::size_t> aheadSlots_;
     void prepare(SDL_Texture* texture) const;
 
     SDL_Renderer* renderer_;
@@ -157,10 +180,14 @@ class TextureCache {
 
     // Decoded pixels by image id, most recently used first in `heldLru_`.
     struct Held {
-        // The software renderer's streaming texture, whose pixels `pixels` is a view of: the one copy. When
-        // no such texture could be made, `pixels` is the decoded surface and `texture` is made from it.
+        // The pixels as decoded, until a draw needs them as a texture (an image drawn at its own size):
+        // they then move into the software renderer's streaming texture, the one copy still, which
+        // `inTexture` is a view of. Scaled copies read pixels() wherever they lie. When no such texture can
+        // be made, `texture` is made from the decoded surface.
         SdlPtr<SDL_Texture> texture;
-        SdlPtr<SDL_Surface> pixels;
+        SdlPtr<SDL_Surface> inTexture;  // the view of the texture's pixels, once they moved there
+        Pixels decoded;
+        SDL_Surface* pixels() const { return inTexture ? inTexture.get() : decoded.surface.get(); }
         std::size_t bytes = 0;
         std::uint64_t used = 0;  // the last render that used them
         std::list<std::uint64_t>::iterator use;
@@ -170,8 +197,11 @@ class TextureCache {
     // The pixels of an entry, decoded on demand and counted as used by this frame; nothing when they cannot
     // be decoded (logged once per image, and not tried again in this frame).
     Held* hold(const TextureEntry& entry);
-    // Holds freshly decoded pixels, counted as used by this frame.
-    Held* keep(const TextureEntry& entry, SdlPtr<SDL_Surface> decoded);
+    // Holds freshly decoded pixels, counted as used by this frame: in their texture when one was made.
+    Held* keep(const TextureEntry& entry, Pixels decoded, InTexture inTexture = {});
+    // Decoded pixels moved into a texture this frame: a scaled image drawn from them earlier in the frame
+    // may still read them, so they go when it ends.
+    std::vector<Pixels> moved_;
     void dropHeld(std::map<std::uint64_t, Held>::iterator it);
     // Renders are numbered from 1, whether they draw anything or not (an unchanged picture is a render
     // that uses no pixels); pixels decoded between two renders count as used by the coming one.

@@ -149,6 +149,60 @@ TEST(ImagePixels, APictureDecodedAgainOnDemandDrawsTheSamePixels) {
     EXPECT_TRUE(drawn.argb == expected.argb);
 }
 
+// The pixels of every shipped picture as two engines draw them, each picture alone at its own size (from its
+// texture) and shrunk and turned (from its pixels as decoded), one fingerprint per picture and way.
+std::vector<std::uint64_t> fingerprints(engine::Engine& e, const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> prints;
+    for (const auto& path : paths) {
+        const auto size = e.imagePixelSize(path);
+        if (!size) return {};
+        for (const bool own : {true, false}) {
+            e.stage().removeAll();
+            auto image = own ? e.stage().newImage(path, size->first / 2.0, size->second / 2.0)
+                             : e.stage().newImage(path, 37, 23);
+            image->x = 160, image->y = 240;
+            if (!own) image->rotation = 20;
+            const engine::PixelBuffer drawn = e.captureOutput();
+            std::uint64_t hash = 1469598103934665603u;
+            for (const std::uint32_t p : drawn.argb)
+                hash = (hash ^ p) * 1099511628211u;
+            prints.push_back(hash);
+        }
+    }
+    return prints;
+}
+
+// Decoded ahead on worker threads while the caller goes on, then preloaded as a batch (some of the pictures
+// given textures while the decoders work, the rest at their first draw), every shipped picture arrives as
+// loading it on its own gives it: the same size, pixels and memory, each decoded once at load.
+TEST(ImagePixels, DecodedAheadAndPreloadedEveryPictureIsTheOneLoadedAlone) {
+    const auto paths = shippedImages();
+    ScratchDir aloneDir;
+    auto alone = at2x(aloneDir, WF_ASSETS_DIR);
+    ASSERT_TRUE(alone);
+    for (const auto& path : paths)
+        ASSERT_TRUE(alone->preloadTexture(path)) << path;
+
+    ScratchDir dir;
+    auto e = at2x(dir, WF_ASSETS_DIR);
+    ASSERT_TRUE(e);
+    e->decodeTexturesAhead(paths);
+    ASSERT_TRUE(e->preloadTextures(paths));
+    EXPECT_EQ(e->imageDecodeCount(), static_cast<std::int64_t>(paths.size()));
+    EXPECT_EQ(e->imagePixelBytes(), alone->imagePixelBytes());
+    for (const auto& path : paths)
+        EXPECT_EQ(e->imagePixelSize(path), alone->imagePixelSize(path)) << path;
+    const auto expected = fingerprints(*alone, paths);
+    ASSERT_EQ(expected.size(), 2 * paths.size());
+    const auto drawn = fingerprints(*e, paths);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i], expected[i])
+            << paths[i / 2] << (i % 2 ? " shrunk and turned" : " at its own size");
+    // Drawn one by one, those drawn long ago went idle and were given back: both engines alike.
+    EXPECT_EQ(e->imageDecodeCount(), alone->imageDecodeCount());
+}
+
 // Loading reads the whole file into memory, which only a regular file can give: a folder under an image's
 // name is refused like a missing file, once, never a size taken for its length.
 TEST(ImagePixels, AFolderUnderAnImagesNameIsRefusedAtLoad) {

@@ -110,6 +110,67 @@ TEST(ImagePreload, MissingFilesAreLoggedInOrderOnceEachAndTheRestStillLoad) {
     EXPECT_TRUE(e->preloadTextures(std::vector<std::string>{}));
 }
 
+// Files decoded ahead are loaded only when asked for, by a batch or one by one: failures are logged then,
+// once each and in the order asked, as a batch of files never decoded ahead logs them.
+TEST(ImagePreload, FilesDecodedAheadAreLoadedAndReportedOnlyWhenAskedFor) {
+    ScratchDir dir;
+    const auto samples = writeSamples(dir.res(), "s", 5);
+    std::filesystem::create_directories(dir.res() / "folder.png");
+    wftest::LogCapture log;
+    auto e = headless(dir);
+    ASSERT_FALSE(e->preloadTexture("gone/b.png"));
+    ASSERT_FALSE(e->preloadTexture("folder.png"));
+    ASSERT_EQ(log.lines.size(), 2u);
+    const std::vector<std::string> singleLines = log.lines;
+    e->forgetTexture("folder.png", engine::Folder::Resource);
+    log.lines.clear();
+
+    const std::vector<std::string> ahead = {samples[0].path, "gone/b.png",    samples[1].path,
+                                            "folder.png",    samples[2].path, samples[3].path};
+    e->decodeTexturesAhead(ahead);
+    EXPECT_TRUE(log.lines.empty());
+    // Asked for in another order than decoded, one of them twice.
+    const std::vector<std::string> batch = {samples[2].path, "folder.png", samples[0].path, samples[2].path,
+                                            "gone/b.png"};
+    EXPECT_FALSE(e->preloadTextures(batch));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], singleLines[1]);
+    EXPECT_EQ(log.lines[1], singleLines[0]);
+    // One asked for alone, and one never decoded ahead, which the same batch call loads too.
+    EXPECT_EQ(e->imagePixelSize(samples[1].path), std::make_pair(samples[1].w, samples[1].h));
+    EXPECT_TRUE(e->preloadTextures(std::vector<std::string>{samples[3].path, samples[4].path}));
+    EXPECT_EQ(log.lines.size(), 2u);
+
+    std::filesystem::remove_all(dir.res());
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.path);
+        EXPECT_EQ(e->imagePixelSize(s.path), std::make_pair(s.w, s.h));
+        auto img = e->stage().newImage(s.path, 20, 20);
+        img->x = 160, img->y = 240;
+        EXPECT_TRUE(near(e->readPixel(160, 240), rgbOf(s.argb)));
+        img->removeSelf();
+    }
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// A file decoded ahead and then forgotten is read anew when it is asked for; an engine closed while files it
+// decoded ahead were never asked for closes as any other.
+TEST(ImagePreload, AForgottenFileDecodedAheadIsReadAnew) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "tile.png", 8, 8, [](int, int) { return 0xFFFF0000u; });
+    const auto unasked = writeSamples(dir.res(), "u", 12);
+    auto e = headless(dir);
+    std::vector<std::string> ahead = pathsOf(unasked);
+    ahead.insert(ahead.begin(), "tile.png");
+    e->decodeTexturesAhead(ahead);
+    e->forgetTexture("tile.png", engine::Folder::Resource);
+    wftest::writePng(dir.res() / "tile.png", 6, 6, [](int, int) { return 0xFF0000FFu; });
+    auto tile = e->stage().newImage("tile.png", 40, 40);
+    tile->x = 60, tile->y = 60;
+    EXPECT_EQ(e->imagePixelSize("tile.png"), std::make_pair(6, 6));
+    EXPECT_TRUE(near(e->readPixel(60, 60), {0, 0, 255, 255}));
+}
+
 TEST(ImageCache, AForgottenDocumentsImageIsReadAnewAndShownImagesKeepTheirPicture) {
     ScratchDir dir;
     auto e = headless(dir);
