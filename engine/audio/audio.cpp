@@ -1,144 +1,32 @@
 #include "engine/audio/audio.hpp"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-#include <dlfcn.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
-#include <future>
-#include <initializer_list>
-#include <iterator>
+#include <functional>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/audio/clipdecoder.hpp"
+#include "engine/audio/detail/alsource.hpp"
+#include "engine/audio/detail/clipcache.hpp"
+#include "engine/audio/detail/mixerdevice.hpp"
+#include "engine/audio/detail/stream.hpp"
+#include "engine/audio/detail/wavcapture.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
 namespace {
 
-struct DeviceCloser {
-    void operator()(ALCdevice* device) const { alcCloseDevice(device); }
-};
-using DevicePtr = std::unique_ptr<ALCdevice, DeviceCloser>;
-
-struct ContextDestroyer {
-    void operator()(ALCcontext* context) const {
-        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-    }
-};
-using ContextPtr = std::unique_ptr<ALCcontext, ContextDestroyer>;
-
-struct SndFileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
-
-// One OpenAL buffer, counting the bytes of samples it holds into a tally kept by its owner. Freed only after
-// every source has let go of it, or OpenAL refuses with AL_INVALID_VALUE.
-class AlBuffer {
-  public:
-    AlBuffer() = default;
-    AlBuffer(ALuint id, std::size_t* tally) : id_(id), tally_(tally) {}
-    AlBuffer(AlBuffer&& other) noexcept
-        : id_(std::exchange(other.id_, 0)), tally_(other.tally_), bytes_(std::exchange(other.bytes_, 0)) {}
-    AlBuffer& operator=(AlBuffer&& other) noexcept {
-        std::swap(id_, other.id_);
-        std::swap(tally_, other.tally_);
-        std::swap(bytes_, other.bytes_);
-        return *this;
-    }
-    ~AlBuffer() {
-        if (id_ == 0) return;
-        alDeleteBuffers(1, &id_);
-        *tally_ -= bytes_;
-    }
-    ALuint id() const { return id_; }
-    // Replaces the samples; only while no source has the buffer. False when OpenAL refuses them.
-    bool fill(ALenum format, const void* data, std::size_t bytes, int rate) {
-        alGetError();
-        alBufferData(id_, format, data, ALsizei(bytes), rate);
-        if (alGetError() != AL_NO_ERROR) return false;
-        *tally_ += bytes;
-        *tally_ -= std::exchange(bytes_, bytes);
-        return true;
-    }
-
-  private:
-    ALuint id_ = 0;
-    std::size_t* tally_ = nullptr;
-    std::size_t bytes_ = 0;
-};
-
-// One OpenAL source; it stops and lets go of its buffers before it is deleted.
-class AlSource {
-  public:
-    AlSource() = default;
-    explicit AlSource(ALuint id) : id_(id) {}
-    AlSource(AlSource&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
-    AlSource& operator=(AlSource&& other) noexcept {
-        std::swap(id_, other.id_);
-        return *this;
-    }
-    ~AlSource() {
-        if (id_ == 0) return;
-        alSourceStop(id_);
-        alSourcei(id_, AL_BUFFER, 0);
-        alDeleteSources(1, &id_);
-    }
-    ALuint id() const { return id_; }
-
-  private:
-    ALuint id_ = 0;
-};
-
-ALenum pcm16Format(int channels) {
-    return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-}
-
-struct Clip {
-    AlBuffer buffer;                     // the whole clip, when it is short
-    std::optional<EncodedClip> encoded;  // else its file, decoded by each play as it goes
-    std::string path;                    // to name a long clip whose decoding fails halfway
-    double durationMs = 0.0;
-};
-
-// A streamed clip keeps this many buffers of this length queued on the source that plays it. After each
-// refill all but the one playing wait their turn, at least three quarters of a second: a frame held up a
-// quarter of a second (a real card is refilled only once a frame) does not run the queue dry even at pitch
-// 2, and a play holds about 176 KB of samples of a stereo clip where the whole ambience would take 6 MB.
-constexpr int kStreamBuffers = 4;
-constexpr int kStreamBufferMs = 250;
-// The resampler reads a few samples past the one it stands on. A render slice of the headless mixer stops
-// this far short of the end of what is queued, so it never mixes the silence past a queue not yet refilled.
-constexpr std::int64_t kResamplerReach = 64;
-
-// One play of a streamed clip: a decoder of its own, and the buffers that take turns on the source's queue.
-struct Stream {
-    std::unique_ptr<ClipStream> decoder;
-    ALenum format = AL_NONE;
-    int channels = 0;
-    int sampleRate = 0;
-    std::string path;
-    int loopsLeft = 0;     // passes still to come after this one; -1 for ever
-    bool drained = false;  // the decoder gave its last sample: what is queued is all there is
-    std::vector<AlBuffer> buffers;
-    std::vector<std::size_t> spare;      // indexes of the buffers off the queue
-    std::deque<std::size_t> queued;      // those on it, oldest first
-    std::vector<std::int64_t> framesIn;  // frames each buffer holds, by index
-    std::vector<std::int16_t> pcm;       // one buffer's samples on their way to OpenAL
-};
+using detail::AlSource;
+using detail::Clip;
+using detail::MixerDevice;
+using detail::Stream;
 
 struct Channel {
     std::unique_ptr<Stream> stream;  // before the source, which must let go of the stream's buffers first
@@ -154,31 +42,6 @@ struct Notice {
     PlayEnded ended;
 };
 
-// The ALSA library prints every failure of a device it cannot open straight to stderr: eight lines for a
-// machine with no sound card. While OpenAL tries the card, a handler that prints nothing stands in; our own
-// line says what happened. ALSA is reached only if it is already loaded (OpenAL Soft links it), so nothing
-// new is loaded for this.
-class QuietAlsa {
-  public:
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    QuietAlsa() {
-        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        if (library_) set_ = reinterpret_cast<int (*)(Handler)>(dlsym(library_, "snd_lib_error_set_handler"));
-        if (set_) set_(&silent);
-    }
-    ~QuietAlsa() {
-        if (set_) set_(nullptr);  // ALSA's own printer again
-        if (library_) dlclose(library_);
-    }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-
-  private:
-    static void silent(const char*, int, const char*, int, const char*, ...) {}
-    void* library_ = nullptr;
-    int (*set_)(Handler) = nullptr;
-};
-
 // The whole mix sounds 19 dB below the clips, which are made to peak near full scale. A busy turn starts a
 // dozen or more counted clips in one frame (the matches, flushes and ghosts of a chain of specials), several
 // of them the same clip at the same pitch, so they add up sample for sample: at 6 dB below, play sessions of
@@ -186,57 +49,24 @@ class QuietAlsa {
 // the mix only ever catches a pile-up rarer than those; every clip keeps its level relative to the others.
 constexpr float kMixGain = 0.1122f;
 
-// What the mixer is asked to keep for the engine: a source per channel, any of which may play a mono or a
-// stereo clip, and no effect sends, since nothing here plays through an effect. OpenAL Soft 1.19 keeps 256
-// voices whatever the source counts ask for, but it sizes each of them by its sends: its default two cost
-// about 3 KB a voice, 0.8 MB of the 8.5 MB its context holds.
-constexpr ALCint kMixerNeeds[] = {
-    ALC_MONO_SOURCES,        Audio::kChannelCount,  //
-    ALC_STEREO_SOURCES,      Audio::kChannelCount,  //
-    ALC_MAX_AUXILIARY_SENDS, 0,                     //
-};
-
-// The attributes of a context on one kind of device, then what the mixer is asked to keep, closed by the 0
-// that ends the list.
-std::vector<ALCint> contextAttributes(std::initializer_list<ALCint> device) {
-    std::vector<ALCint> attributes(device);
-    attributes.insert(attributes.end(), std::begin(kMixerNeeds), std::end(kMixerNeeds));
-    attributes.push_back(0);
-    return attributes;
-}
-
-constexpr int kRenderChunkFrames = 4096;
-constexpr int kMixChannels = 2;
 constexpr int kSilentBacklogMs = 250;
 
 }  // namespace
 
 struct Audio::Impl {
     AudioMode mode = AudioMode::Off;
-    int sampleRate = 0;
     double startMs = 0.0;
     std::size_t streamAboveBytes = 0;
     std::int64_t renderedFrames = 0;
-    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-    std::vector<float> mixBuffer;
 
     // Bytes of samples in OpenAL buffers now; before the buffers, which count themselves out of it.
     std::size_t bufferedBytes = 0;
     // Declared so that they are torn down in reverse: sources before buffers, both before the context.
-    DevicePtr device;
-    ContextPtr context;
-    SndFilePtr output;
-    std::string outputPath;
-    std::unordered_map<std::uint32_t, Clip> clips;
-    // Clips still decoding on a worker, by the handle already given out for them.
-    struct Decoding {
-        std::string path;
-        std::future<ClipDecode> decode;
-    };
-    std::unordered_map<std::uint32_t, Decoding> decoding;
+    MixerDevice mixer;
+    detail::WavCapture output;
+    detail::ClipCache clips{mixer, &bufferedBytes};
     std::vector<Channel> channels;  // index 0 is channel 1
 
-    std::uint32_t nextClipId = 1;
     std::uint64_t nextPlay = 1;
     int reserved = 0;
     float master = 1.0f;
@@ -247,33 +77,18 @@ struct Audio::Impl {
     explicit Impl(const AudioConfig& config);
     ~Impl();
 
-    bool openDevice(const std::string& name);
-    bool openLoopback(int rate);
+    // Makes one source per channel, each sounding at the listener; false when OpenAL has too few.
     bool makeSources();
-    void openOutput(const std::string& path);
 
-    // OpenAL keeps one current context per process; keep ours current in case another Audio took over.
-    void makeCurrent() const {
-        if (context && alcGetCurrentContext() != context.get()) alcMakeContextCurrent(context.get());
-    }
-    bool mixing() const { return renderSamples != nullptr; }
+    // Keeps our context current, in case another Audio took over.
+    void makeCurrent() const { mixer.makeCurrent(); }
     Channel& channel(int number) { return channels[std::size_t(number - 1)]; }
 
-    // Makes the OpenAL buffer of a decoded clip, or keeps an encoded one, under the given handle number (0: a
-    // new one).
-    ClipHandle upload(const std::string& path, ClipDecode decoded, std::uint32_t handle = 0);
-    std::optional<AlBuffer> makeBuffer();
-    // Sets up the decoder and the first buffers of a streamed play; null when it cannot start.
-    std::unique_ptr<Stream> startStream(const Clip& clip, int loops);
-    // Decodes the next piece of a stream into one of its spare buffers and queues it on the source.
-    bool queueNext(Stream& stream, ALuint source);
-    // Takes back the buffers the source has played and fills them again, while the decoder has more.
+    // Takes back the buffers a streamed play has played and fills them again, while its decoder has more.
     void refill(int number);
     // Device frames the headless mixer may render before some streamed play would reach the end of what is
     // queued on it; very many when nothing streams.
     std::int64_t streamsAhead();
-    // Waits for a clip still decoding (when `wait`, else only if it is done) and uploads it.
-    void settle(std::uint32_t handle, bool wait);
     void render(double nowMs);
     void notify(std::function<void(const PlayEnded&)> callback, PlayEnded ended) {
         if (callback) pending.push_back(Notice{std::move(callback), ended});
@@ -284,14 +99,13 @@ struct Audio::Impl {
     void reap(int number);
     int findFree();
 };
-
 Audio::Impl::Impl(const AudioConfig& config)
     : startMs(config.startMs), streamAboveBytes(config.streamAboveBytes) {
     // OpenAL Soft reads its log level once, at its first call: quiet unless the user asked for its log.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
-    if (config.mode == AudioMode::Device && openDevice(config.deviceName)) {
+    if (config.mode == AudioMode::Device && mixer.openCard(config.deviceName)) {
         mode = AudioMode::Device;
-    } else if (config.mode != AudioMode::Off && openLoopback(config.sampleRate)) {
+    } else if (config.mode != AudioMode::Off && mixer.openLoopback(config.sampleRate)) {
         mode = config.mode == AudioMode::Loopback ? AudioMode::Loopback : AudioMode::Silent;
         if (config.mode == AudioMode::Device) {
             logLine("audio: no sound device" +
@@ -304,9 +118,7 @@ Audio::Impl::Impl(const AudioConfig& config)
     if (mode != AudioMode::Off && !makeSources()) {
         logLine("audio: could not create " + std::to_string(kChannelCount) + " sources; sound is off");
         channels.clear();
-        context.reset();
-        device.reset();
-        renderSamples = nullptr;
+        mixer.close();
         mode = AudioMode::Off;
     }
     if (mode == AudioMode::Off) {
@@ -317,60 +129,16 @@ Audio::Impl::Impl(const AudioConfig& config)
     // A 2D game: every source sounds at the listener, neither panned nor attenuated by distance.
     alDistanceModel(AL_NONE);
     alListenerf(AL_GAIN, master * kMixGain);
-    if (mixing() && !config.outputWav.empty()) openOutput(config.outputWav);
+    if (mixer.mixing() && !config.outputWav.empty())
+        output.open(config.outputWav, mixer.sampleRate(), MixerDevice::kMixChannels);
 }
 
 Audio::Impl::~Impl() {
     makeCurrent();
-    output.reset();
+    output.close();
     channels.clear();
     clips.clear();
-    context.reset();
-    device.reset();
-}
-
-bool Audio::Impl::openDevice(const std::string& name) {
-    DevicePtr opened;
-    {
-        QuietAlsa quiet;
-        opened.reset(alcOpenDevice(name.empty() ? nullptr : name.c_str()));
-    }
-    if (!opened) return false;
-    // The sound card gets the same limiter as the headless mix, so what the tests hear is what a player
-    // hears.
-    const std::vector<ALCint> attributes = contextAttributes({ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
-    ContextPtr made(alcCreateContext(opened.get(), attributes.data()));
-    if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
-    device = std::move(opened);
-    context = std::move(made);
-    return true;
-}
-
-bool Audio::Impl::openLoopback(int rate) {
-    if (rate <= 0) throw std::invalid_argument("Audio: sample rate must be positive");
-    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
-    auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto renderer =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoop || !supported || !renderer) return false;
-    DevicePtr opened(openLoop(nullptr));
-    if (!opened) return false;
-    if (supported(opened.get(), rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) return false;
-    // Float keeps the mix free of dither; the limiter keeps a full board of effects from clipping the file.
-    const std::vector<ALCint> attributes =
-        contextAttributes({ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                           ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
-    ContextPtr made(alcCreateContext(opened.get(), attributes.data()));
-    if (!made || alcMakeContextCurrent(made.get()) != ALC_TRUE) return false;
-    device = std::move(opened);
-    context = std::move(made);
-    renderSamples = renderer;
-    sampleRate = rate;
-    mixBuffer.resize(std::size_t(kRenderChunkFrames) * kMixChannels);
-    return true;
+    mixer.close();
 }
 
 bool Audio::Impl::makeSources() {
@@ -388,186 +156,25 @@ bool Audio::Impl::makeSources() {
     return alGetError() == AL_NO_ERROR;
 }
 
-void Audio::Impl::openOutput(const std::string& path) {
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = kMixChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SndFilePtr file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) {
-        logLine("audio: cannot write '" + path + "': " + sf_strerror(nullptr));
-        return;
-    }
-    // Without clipping, a float past full scale wraps around to the opposite sign.
-    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    output = std::move(file);
-    outputPath = path;
-}
-
-void Audio::Impl::settle(std::uint32_t handle, bool wait) {
-    auto found = decoding.find(handle);
-    if (found == decoding.end()) return;
-    if (!wait && found->second.decode.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    Decoding done = std::move(found->second);
-    decoding.erase(found);
-    upload(done.path, done.decode.get(), handle);
-}
-
-std::optional<AlBuffer> Audio::Impl::makeBuffer() {
-    alGetError();
-    ALuint id = 0;
-    alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) return std::nullopt;
-    return AlBuffer(id, &bufferedBytes);
-}
-
-ClipHandle Audio::Impl::upload(const std::string& path, ClipDecode decoded, std::uint32_t handle) {
-    if (!decoded.clip && !decoded.encoded) {
-        logLine("audio: cannot load '" + path + "': " + decoded.error);
-        return {};
-    }
-    if (mode == AudioMode::Off) return {};
-    if (decoded.encoded) {
-        const EncodedClip& encoded = *decoded.encoded;
-        const double durationMs = double(encoded.frames) * 1000.0 / encoded.sampleRate;
-        if (handle == 0) handle = nextClipId++;
-        clips.emplace(handle, Clip{AlBuffer(), std::move(decoded.encoded), path, durationMs});
-        return ClipHandle{handle};
-    }
-    const DecodedClip& clip = *decoded.clip;
-    makeCurrent();
-    std::optional<AlBuffer> buffer = makeBuffer();
-    if (!buffer) {
-        logLine("audio: cannot load '" + path + "': no OpenAL buffer left");
-        return {};
-    }
-    if (!buffer->fill(pcm16Format(clip.channels), clip.samples.data(),
-                      clip.samples.size() * sizeof(std::int16_t), clip.sampleRate)) {
-        logLine("audio: cannot load '" + path + "': OpenAL refused its samples");
-        return {};
-    }
-    if (handle == 0) handle = nextClipId++;
-    clips.emplace(
-        handle, Clip{std::move(*buffer), std::nullopt, {}, double(clip.frames()) * 1000.0 / clip.sampleRate});
-    return ClipHandle{handle};
-}
-
-std::unique_ptr<Stream> Audio::Impl::startStream(const Clip& clip, int loops) {
-    const EncodedClip& encoded = *clip.encoded;
-    auto stream = std::make_unique<Stream>();
-    std::string error;
-    stream->decoder = ClipStream::open(encoded, error);
-    if (!stream->decoder) {
-        logLine("audio: cannot play '" + clip.path + "': " + error);
-        return nullptr;
-    }
-    stream->format = pcm16Format(encoded.channels);
-    stream->channels = encoded.channels;
-    stream->sampleRate = encoded.sampleRate;
-    stream->path = clip.path;
-    stream->loopsLeft = loops;
-    stream->pcm.resize(std::size_t(encoded.sampleRate) * kStreamBufferMs / 1000 *
-                       std::size_t(encoded.channels));
-    for (int i = 0; i < kStreamBuffers; ++i) {
-        std::optional<AlBuffer> buffer = makeBuffer();
-        if (!buffer) break;
-        stream->spare.push_back(stream->buffers.size());
-        stream->buffers.push_back(std::move(*buffer));
-    }
-    stream->framesIn.resize(stream->buffers.size());
-    return stream;
-}
-
-bool Audio::Impl::queueNext(Stream& s, ALuint source) {
-    if (s.drained || s.spare.empty()) return false;
-    const std::int64_t want = std::int64_t(s.pcm.size()) / s.channels;
-    std::int64_t got = 0;
-    bool rewound = false;
-    while (got < want) {
-        const std::int64_t n = s.decoder->read(s.pcm.data() + got * s.channels, want - got);
-        got += n;
-        if (n > 0) {
-            rewound = false;
-            continue;
-        }
-        // The end of a pass, or of what decodes: a loop goes on from the first frame in the same buffer, so
-        // the wrap is as seamless as a looping buffer's.
-        std::string error = s.decoder->error();
-        if (error.empty() && s.loopsLeft != 0 && !rewound) {
-            if (s.decoder->rewind()) {
-                rewound = true;
-                if (s.loopsLeft > 0) --s.loopsLeft;
-                continue;
-            }
-            error = s.decoder->error();
-        }
-        // What could not be decoded ends the play as if the clip ended there; what was queued still sounds.
-        if (!error.empty()) logLine("audio: '" + s.path + "' stopped decoding: " + error);
-        s.drained = true;
-        break;
-    }
-    if (got == 0) return false;
-    const std::size_t index = s.spare.back();
-    AlBuffer& buffer = s.buffers[index];
-    if (!buffer.fill(s.format, s.pcm.data(), std::size_t(got * s.channels) * sizeof(std::int16_t),
-                     s.sampleRate)) {
-        logLine("audio: '" + s.path + "' stopped: OpenAL refused its samples");
-        s.drained = true;
-        return false;
-    }
-    const ALuint id = buffer.id();
-    alSourceQueueBuffers(source, 1, &id);
-    s.spare.pop_back();
-    s.queued.push_back(index);
-    s.framesIn[index] = got;
-    return true;
-}
-
 void Audio::Impl::refill(int number) {
     Channel& c = channel(number);
     if (c.play == 0 || !c.stream) return;
-    Stream& s = *c.stream;
-    const ALuint source = c.source.id();
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    for (; processed > 0 && !s.queued.empty(); --processed) {
-        ALuint id = 0;
-        alSourceUnqueueBuffers(source, 1, &id);
-        s.spare.push_back(s.queued.front());
-        s.queued.pop_front();
-    }
-    while (queueNext(s, source)) {
-    }
+    c.stream->refill(c.source.id());
 }
 
 std::int64_t Audio::Impl::streamsAhead() {
     std::int64_t ahead = std::numeric_limits<std::int64_t>::max();
     for (Channel& c : channels) {
-        // A drained stream has queued its end already: the mixer may run past it into silence, as a whole
-        // clip does.
-        if (c.play == 0 || !c.stream || c.stream->drained) continue;
-        ALint state = AL_STOPPED;
-        alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) continue;
-        const Stream& s = *c.stream;
-        std::int64_t queuedFrames = 0;
-        for (const std::size_t index : s.queued)
-            queuedFrames += s.framesIn[index];
-        // Counted from the oldest buffer still queued, which refill() just left as the one playing.
-        ALint offset = 0;
-        alGetSourcei(c.source.id(), AL_SAMPLE_OFFSET, &offset);
-        ALfloat pitch = 1.0f;
-        alGetSourcef(c.source.id(), AL_PITCH, &pitch);
-        const double left = double(queuedFrames - offset - kResamplerReach);
-        const double step = double(pitch) * s.sampleRate / sampleRate;
-        ahead = std::min(ahead, std::int64_t(std::floor(left / step)));
+        if (c.play == 0 || !c.stream) continue;
+        ahead = std::min(ahead, c.stream->framesAhead(c.source.id(), mixer.sampleRate()));
     }
     return std::max<std::int64_t>(ahead, 1);
 }
 
 void Audio::Impl::render(double nowMs) {
-    // Counting from the start, not adding up frame lengths, keeps 1000/60 ms frames exact over any run; the
-    // small allowance absorbs the rounding of a due count that is a whole number in exact arithmetic.
+    // Counting from the start, not adding up frame lengths, keeps 1000/60 ms frames exact over any run;
+    // the small allowance absorbs the rounding of a due count that is a whole number in exact arithmetic.
+    const int sampleRate = mixer.sampleRate();
     const double due = std::floor((nowMs - startMs) * sampleRate / 1000.0 + 1e-6);
     std::int64_t missing = std::int64_t(due) - renderedFrames;
     // On the wall clock a stall (a debugger, a suspended laptop) could leave hours due; nobody hears the
@@ -578,16 +185,13 @@ void Audio::Impl::render(double nowMs) {
         missing = backlog;
     }
     while (missing > 0) {
-        // Streams are topped up between slices, and a slice never runs past what is queued on any of them,
-        // so a step of any length mixes exactly what a whole clip would.
+        // Streams are topped up between slices, and a slice never runs past what is queued on any of
+        // them, so a step of any length mixes exactly what a whole clip would.
         for (int number = 1; number <= kChannelCount; ++number)
             refill(number);
-        const int frames = int(std::min({missing, std::int64_t(kRenderChunkFrames), streamsAhead()}));
-        renderSamples(device.get(), mixBuffer.data(), frames);
-        if (output && sf_writef_float(output.get(), mixBuffer.data(), frames) != frames) {
-            logLine("audio: writing '" + outputPath + "' failed: " + sf_strerror(output.get()));
-            output.reset();
-        }
+        const int frames =
+            int(std::min({missing, std::int64_t(MixerDevice::kRenderChunkFrames), streamsAhead()}));
+        output.write(mixer.render(frames), frames);
         renderedFrames += frames;
         missing -= frames;
     }
@@ -614,11 +218,11 @@ void Audio::Impl::reap(int number) {
     ALint state = AL_STOPPED;
     alGetSourcei(c.source.id(), AL_SOURCE_STATE, &state);
     if (state != AL_STOPPED) return;
-    if (c.stream && !c.stream->drained) {
+    if (c.stream && !c.stream->drained()) {
         // The queue ran dry before the decoder did: on a card, a frame stalled for longer than what was
         // queued. The music goes on from where it stopped, a moment late, rather than end.
         refill(number);
-        if (!c.stream->queued.empty()) {
+        if (!c.stream->nothingQueued()) {
             if (suspended) {
                 held.push_back(c.source.id());
             } else {
@@ -656,11 +260,11 @@ AudioMode Audio::mode() const {
 }
 
 int Audio::sampleRate() const {
-    return impl_->sampleRate;
+    return impl_->mixer.sampleRate();
 }
 
 ClipHandle Audio::loadClip(const std::string& path) {
-    return impl_->upload(path, decodeClip(path, impl_->streamAboveBytes));
+    return impl_->clips.upload(path, decodeClip(path, impl_->streamAboveBytes));
 }
 
 std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int threads) {
@@ -683,37 +287,31 @@ std::vector<ClipHandle> Audio::loadClips(std::span<const std::string> paths, int
     std::vector<ClipHandle> handles;
     handles.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        handles.push_back(impl_->upload(paths[i], std::move(decoded[i])));
+        handles.push_back(impl_->clips.upload(paths[i], std::move(decoded[i])));
     }
     return handles;
 }
 
 ClipHandle Audio::loadClipInBackground(const std::string& path) {
-    const std::uint32_t handle = impl_->nextClipId++;
-    const std::size_t streamAbove = impl_->streamAboveBytes;
-    impl_->decoding.emplace(handle, Impl::Decoding{path, std::async(std::launch::async, [path, streamAbove] {
-                                                       return decodeClip(path, streamAbove);
-                                                   })});
-    return ClipHandle{handle};
+    return impl_->clips.decodeInBackground(path, impl_->streamAboveBytes);
 }
 
 void Audio::disposeClip(ClipHandle clip) {
-    impl_->settle(clip.id, true);
-    auto found = impl_->clips.find(clip.id);
-    if (found == impl_->clips.end()) return;
+    impl_->clips.settle(clip.id, true);
+    if (!impl_->clips.find(clip.id)) return;
     impl_->makeCurrent();
     for (int number = 1; number <= kChannelCount; ++number) {
         if (impl_->channel(number).clip != clip) continue;
         impl_->reap(number);
         impl_->finish(number, false);
     }
-    impl_->clips.erase(found);
+    impl_->clips.erase(clip.id);
 }
 
 double Audio::clipDurationMs(ClipHandle clip) const {
-    impl_->settle(clip.id, true);
-    auto found = impl_->clips.find(clip.id);
-    return found == impl_->clips.end() ? 0.0 : found->second.durationMs;
+    impl_->clips.settle(clip.id, true);
+    const Clip* found = impl_->clips.find(clip.id);
+    return found ? found->durationMs : 0.0;
 }
 
 std::size_t Audio::bufferedBytes() const {
@@ -741,30 +339,30 @@ PlayResult Audio::play(ClipHandle clip, PlayOptions options) {
         a.notify(std::move(options.onComplete), PlayEnded{0, false});
         return PlayResult{};
     };
-    a.settle(clip.id, true);
-    auto found = a.clips.find(clip.id);
-    if (a.mode == AudioMode::Off || found == a.clips.end()) return fail();
+    a.clips.settle(clip.id, true);
+    const Clip* found = a.clips.find(clip.id);
+    if (a.mode == AudioMode::Off || !found) return fail();
     const int number = options.channel != 0 ? options.channel : a.findFree();
     if (number == 0) return fail();
 
     a.finish(number, false);
     Channel& c = a.channel(number);
     const ALuint source = c.source.id();
-    const ALuint buffer = found->second.buffer.id();
+    const ALuint buffer = found->buffer.id();
     alGetError();
-    if (found->second.encoded) {
-        c.stream = a.startStream(found->second, options.loops);
+    if (found->encoded) {
+        c.stream = Stream::start(*found->encoded, found->path, options.loops, &a.bufferedBytes);
         if (!c.stream) return fail();
         alSourcei(source, AL_LOOPING, AL_FALSE);
-        while (a.queueNext(*c.stream, source)) {
+        while (c.stream->queueNext(source)) {
         }
-        if (c.stream->queued.empty()) {
+        if (c.stream->nothingQueued()) {
             c.stream.reset();
             return fail();
         }
     } else if (options.loops > 0) {
-        // Queued copies of one buffer play back to back with no gap, and the source stops by itself after the
-        // last, so a counted loop needs no help from update().
+        // Queued copies of one buffer play back to back with no gap, and the source stops by itself after
+        // the last, so a counted loop needs no help from update().
         const std::vector<ALuint> queue(std::size_t(options.loops) + 1, buffer);
         alSourcei(source, AL_LOOPING, AL_FALSE);
         alSourceQueueBuffers(source, ALsizei(queue.size()), queue.data());
@@ -877,13 +475,9 @@ void Audio::resume() {
 void Audio::update(double nowMs) {
     Impl& a = *impl_;
     a.makeCurrent();
-    if (a.mixing()) a.render(nowMs);
+    if (a.mixer.mixing()) a.render(nowMs);
     // A clip decoded in the background is uploaded in the first frame after it is ready.
-    std::vector<std::uint32_t> decoding;
-    for (const auto& [handle, d] : a.decoding)
-        decoding.push_back(handle);
-    for (const std::uint32_t handle : decoding)
-        a.settle(handle, false);
+    a.clips.settleReady();
     for (int number = 1; number <= kChannelCount; ++number) {
         a.reap(number);
         // On a card this is the only refill; a quarter of a second and more stays queued between frames.
@@ -897,7 +491,7 @@ void Audio::update(double nowMs) {
 }
 
 void Audio::closeOutput() {
-    impl_->output.reset();
+    impl_->output.close();
 }
 
 }  // namespace engine
