@@ -9,12 +9,11 @@
 #include "audio/keysound.hpp"
 #include "effects/animationcounter.hpp"
 #include "effects/particles.hpp"
+#include "effects/pieceattachments.hpp"
 #include "effects/timedtransition.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/boardpiece.hpp"
-#include "level/levelstate.hpp"
 
 namespace wf {
 
@@ -217,8 +216,8 @@ engine::Handle<engine::Sprite> animate::createparrot(engine::Group& parent) {
     return owl;
 }
 
-void animate::preload(const LevelStatus& status, const BoardConfig& config) {
-    if (status.parrotcount <= 0) return;
+void animate::preload(int parrotcount, const BoardLook& config) {
+    if (parrotcount <= 0) return;
     owlWidth_ = config.cwidth + 10;
     owlHeight_ = config.cheight + 10;
     owlSheet_ = createsheet(kOwlSheet, 4, owlWidth_, owlHeight_);
@@ -329,10 +328,9 @@ void animate::showParticle(DisplayHandle object, const std::string& kind, std::o
 
 // ---- Exits
 
-void animate::eggout(BoardHolds& board, DisplayHandle piece, DisplayHandle box, const BoardConfig& config) {
+void animate::eggout(BoardHolds& board, DisplayHandle piece, char kind, DisplayHandle box,
+                     const BoardLook& config) {
     if (!piece) return;
-    const PieceFields* pf = findpiecefields(*piece);
-    const char kind = pf ? pf->wastypeid : kinds::none;
     const Point at = screenPos(*piece);
     auto egg = topImage(std::string("movingimg/egg") + (kind ? std::string(1, kind) : "") + ".png",
                         config.cwidth, config.cheight, at);
@@ -485,7 +483,7 @@ void animate::movePest(BoardHolds& board, engine::Handle<engine::Group> pest, st
     chain(fx, pest, std::move(steps), std::move(done), [this, hold] { release(hold); });
 }
 
-void animate::animateworm(DisplayHandle bat, const BoardConfig& config) {
+void animate::animateworm(DisplayHandle bat, const BoardLook& config) {
     if (!bat || !bat->isVisible) return;
     putstars(bat, "fireball1", 50, 2);
     putstars(bat, "smoke", 40, 1);
@@ -586,7 +584,7 @@ void animate::catout(DisplayHandle cat) {
 }
 
 void animate::parrotout(BoardHolds& board, engine::Handle<engine::Group> owlgroup, DisplayHandle piece,
-                        const BoardConfig& config, int left) {
+                        const BoardLook& config, int left) {
     if (!owlgroup || !piece) return;
     engine::Group& group = *owlgroup;
     const Point content = piece->localToContent(0, 0);
@@ -681,10 +679,9 @@ void animate::parrotin(BoardHolds& board, engine::Handle<engine::Group> owlgroup
           std::move(landing), [this, hold] { release(hold); });
 }
 
-void animate::monsterout(DisplayHandle piece, const BoardConfig&) {
-    const PieceFields* pf = piece ? findpiecefields(*piece) : nullptr;
-    if (pf && kinds::isCandy(pf->wastypeid)) {
-        showParticle(piece, std::string("pop") + pf->wastypeid);
+void animate::monsterout(DisplayHandle piece, char candy, const BoardLook&) {
+    if (piece && candy != '\0') {
+        showParticle(piece, std::string("pop") + candy);
         game_.get<keysound>().pop();
     }
     game_.get<keysound>().rose();
@@ -717,11 +714,10 @@ void animate::doDraculaOut(BoardHolds& board, DisplayHandle piece) {
         [this, hold] { release(hold); });
 }
 
-void animate::bloomflower(BoardHolds& board, DisplayHandle piece, const BoardConfig& config) {
+void animate::bloomflower(BoardHolds& board, DisplayHandle piece, char kind, const BoardLook& config) {
     if (!piece) return;
-    const PieceFields* pf = findpiecefields(*piece);
-    const std::string kind = pf && pf->ctypeid ? std::string(1, pf->ctypeid) : std::string();
-    const std::string stem = "movingimg/candy" + kind;
+    const std::string kindtext = kind ? std::string(1, kind) : std::string();
+    const std::string stem = "movingimg/candy" + kindtext;
     auto bloom = eng().stage().newGroup();
     const Point at = screenPos(*piece);
     bloom->x = at.x;
@@ -743,9 +739,9 @@ void animate::bloomflower(BoardHolds& board, DisplayHandle piece, const BoardCon
             p.xScale = p.yScale = 1.5;
             return p;
         }},
-        [this, fx, hold, kind, bloomHandle](DisplayHandle) {
+        [this, fx, hold, kindtext, bloomHandle](DisplayHandle) {
             game_.get<keysound>().rose();
-            showParticle(bloomHandle, "pop" + kind, 3);
+            showParticle(bloomHandle, "pop" + kindtext, 3);
             finish(fx, true);
             release(hold);
         },

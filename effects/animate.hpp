@@ -27,6 +27,7 @@
 #include "app/objectfields.hpp"
 #include "effects/animationcounter.hpp"
 #include "effects/boardholds.hpp"
+#include "effects/boardlook.hpp"
 #include "engine/core/display.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/timer.hpp"
@@ -35,8 +36,6 @@
 namespace wf {
 
 class Game;
-struct BoardConfig;
-struct LevelStatus;
 
 // One copy of a smoke strip: its exact x, kept apart from the drawn one.
 struct StripCopyFields {
@@ -93,8 +92,8 @@ class animate {
     // (logged) when no owl sheet was built for this level.
     engine::Handle<engine::Sprite> createparrot(engine::Group& parent);
     // At a level's start: builds the owl sheet at (cwidth + 10) x (cheight + 10) when the level has owl skips
-    // to make, else nothing.
-    void preload(const LevelStatus& status, const BoardConfig& config);
+    // to make (`parrotcount` above 0), else nothing.
+    void preload(int parrotcount, const BoardLook& config);
     // At a level's end: forgets the sheets. Safe with none built.
     void free();
     bool hasOwlSheet() const { return owlSheet_.has_value(); }
@@ -114,11 +113,11 @@ class animate {
 
     // ---- Exits of pieces and creatures
 
-    // A collected egg rises from `piece` (holding `board` for its first 200 ms) and flies to `box`, where
-    // it bursts and vanishes, 1600 ms in all. The egg image is independent of the piece, which the caller
-    // removes at once.
-    void eggout(BoardHolds& board, engine::DisplayHandle piece, engine::DisplayHandle box,
-                const BoardConfig& config);
+    // A collected egg of `kind` (the kind its piece was made with; '\0' for none) rises from `piece` (holding
+    // `board` for its first 200 ms) and flies to `box`, where it bursts and vanishes, 1600 ms in all. The egg
+    // image is independent of the piece, which the caller removes at once.
+    void eggout(BoardHolds& board, engine::DisplayHandle piece, char kind, engine::DisplayHandle box,
+                const BoardLook& config);
     // A jelly blob leaps off the dark-pulp image of `cell` in the pulp layer and falls off the screen.
     void jellyout(engine::Handle<engine::Group> pulplayer, int cell);
     // The pest's own piece hops to `target` (a place in the piece's parent, the candy layer) in 1700 ms, or
@@ -128,26 +127,26 @@ class animate {
                   ActionObject action, bool vanish);
     // A bat with its last hit: hidden at once, a flyer and its shadow spiral up off the screen. Nothing when
     // the piece is already hidden.
-    void animateworm(engine::DisplayHandle bat, const BoardConfig& config);
+    void animateworm(engine::DisplayHandle bat, const BoardLook& config);
     // A cat that reached the bottom: the piece is cleaned at once and a jump image leaps out (900 ms).
     void catout(engine::DisplayHandle cat);
     // The owl leaves a removed owl piece: with `left` skips still to make it rises and hovers in `owlgroup`
     // until `parrotin`; at 0 or less it flies away for good and the group is cleaned, while the level of
     // `board` that it left still runs.
     void parrotout(BoardHolds& board, engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
-                   const BoardConfig& config, int left);
+                   const BoardLook& config, int left);
     // The owl flies to `target` in 1500 ms, holding `board`, and lands on `piece`: its owl face shows, the
     // group empties and stops animating.
     void parrotin(BoardHolds& board, engine::Handle<engine::Group> owlgroup, engine::DisplayHandle piece,
                   engine::DisplayHandle target);
-    // An eye ball is removed: a pop burst in its kind's colour and the pop sound for a candy kind, then the
-    // rose sound.
-    void monsterout(engine::DisplayHandle piece, const BoardConfig& config);
+    // An eye ball is removed: with `candy` the candy kind its piece was made with, a pop burst in that kind's
+    // colour and the pop sound; '\0' for a piece of no candy kind. Then the rose sound.
+    void monsterout(engine::DisplayHandle piece, char candy, const BoardLook& config);
     // A spent Dracula bursts: a growing, fading image for 400 ms that holds `board`.
     void doDraculaOut(BoardHolds& board, engine::DisplayHandle piece);
-    // The older board scenes' eye-ball removal: the eye blooms for 1000 ms at the piece, holding `board`,
-    // then pops.
-    void bloomflower(BoardHolds& board, engine::DisplayHandle piece, const BoardConfig& config);
+    // The older board scenes' eye-ball removal: the eye of the piece's `kind` (its `ctypeid`; '\0' for none)
+    // blooms for 1000 ms at the piece, holding `board`, then pops.
+    void bloomflower(BoardHolds& board, engine::DisplayHandle piece, char kind, const BoardLook& config);
     // Jitters the object in place: ten steps of `stepMs` within the amplitude across and 9 points up or down,
     // then one step home, where it ends exactly.
     void shakeme(engine::DisplayHandle object, int amplitude, double stepMs, int ignored = 0);
@@ -168,12 +167,12 @@ class animate {
                    double delayMs = 0);
     // The cat piece (tail, body, face): the face bobs 1 or 2 points after 100 to 200 ms, the tail sways 1 to
     // 4 degrees.
-    void cat(engine::Handle<engine::Group> piece, const BoardConfig& config);
+    void cat(engine::Handle<engine::Group> piece, const BoardLook& config);
     // The eye ball looks around: its eye (child 1 of `eyegroup`) turns 300 ms after the call, then once every
     // 2.1, 4.1, 6.1 or 8.1 s, drawn once per piece.
     void eyeball(engine::DisplayHandle holder, engine::Handle<engine::Group> eyegroup, double ignored = 0);
     // The Dracula look: a bobbing group of two spinning smoke rings, jittering eyes and the face.
-    void Draculafx(engine::Handle<engine::Group> piece, int ignored, const BoardConfig& config);
+    void Draculafx(engine::Handle<engine::Group> piece, int ignored, const BoardLook& config);
     // The older board scenes' Dracula: a playing caped sprite of four frames every 500 ms, size x size
     // points, on top of `group`.
     void pirate(engine::Group& group, double size = 42);
@@ -186,11 +185,11 @@ class animate {
     // goes to `timers`), white or green. Any other kind draws nothing.
     void dolightning(engine::Handle<engine::Group> layer, engine::DisplayHandle from,
                      engine::DisplayHandle to, const std::string& kind, TimerList& timers,
-                     const BoardConfig& config, engine::Handle<engine::Group> pulplayer,
+                     const BoardLook& config, engine::Handle<engine::Group> pulplayer,
                      engine::Handle<engine::Group> candylayer, std::optional<int> green = std::nullopt);
     // "lineh" / "linev": a green bar a tile thick along the row or column of `cell`, between the end cells
     // that the board's edges name, in a group of its own that fades for 500 ms and is removed.
-    void dolightninglines(int cell, const std::string& kind, TimerList& timers, const BoardConfig& config,
+    void dolightninglines(int cell, const std::string& kind, TimerList& timers, const BoardLook& config,
                           engine::Handle<engine::Group> pulplayer, engine::Handle<engine::Group> candylayer,
                           std::optional<int> green = std::nullopt);
 

@@ -9,7 +9,6 @@
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/levelstate.hpp"
 
 namespace wf {
 
@@ -92,7 +91,7 @@ void animate::backforth(DisplayHandle object, DisplayHandle holder, double ampli
     sway(object, holder, amplitude, delayMs, false);
 }
 
-void animate::cat(engine::Handle<engine::Group> piece, const BoardConfig&) {
+void animate::cat(engine::Handle<engine::Group> piece, const BoardLook&) {
     if (!piece) return;
     const DisplayHandle tail = piece->child(1);
     const DisplayHandle face = piece->child(3);
@@ -127,7 +126,7 @@ void animate::eyeball(DisplayHandle holder, engine::Handle<engine::Group> eyegro
                                })));
 }
 
-void animate::Draculafx(engine::Handle<engine::Group> piece, int, const BoardConfig& config) {
+void animate::Draculafx(engine::Handle<engine::Group> piece, int, const BoardLook& config) {
     game_.get<keysound>().snarl();
     if (!piece) return;
     auto look = piece->newGroup();

@@ -8,7 +8,6 @@
 #include "effects/animate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
-#include "level/levelstate.hpp"
 
 namespace wf {
 
@@ -40,7 +39,7 @@ void spEffects::drawLightning(double x1, double y1, double x2, double y2, double
 }
 
 void animate::dolightning(engine::Handle<engine::Group> layer, DisplayHandle from, DisplayHandle to,
-                          const std::string& kind, TimerList& timers, const BoardConfig&,
+                          const std::string& kind, TimerList& timers, const BoardLook&,
                           engine::Handle<engine::Group>, engine::Handle<engine::Group>,
                           std::optional<int> green) {
     if (kind != "point" || !layer || !from || !to) return;
@@ -62,7 +61,7 @@ void animate::dolightning(engine::Handle<engine::Group> layer, DisplayHandle fro
                            })));
 }
 
-void animate::dolightninglines(int cell, const std::string& kind, TimerList&, const BoardConfig& config,
+void animate::dolightninglines(int cell, const std::string& kind, TimerList&, const BoardLook& config,
                                engine::Handle<engine::Group> pulplayer,
                                engine::Handle<engine::Group> candylayer, std::optional<int>) {
     const bool row = kind == "lineh";

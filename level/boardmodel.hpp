@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/boardlook.hpp"
+
 namespace wf {
 
 // Kind codes (`ctypeid`); the six candy kinds are 'a' to 'f'.
@@ -145,16 +147,6 @@ struct BoardCells {
     int count() const { return grid.count(); }
     BoardCell& operator[](int cell) { return cells[static_cast<std::size_t>(cell - 1)]; }
     const BoardCell& operator[](int cell) const { return cells[static_cast<std::size_t>(cell - 1)]; }
-};
-
-// A cell's live ends: the highest and lowest live cell of its column, the leftmost and rightmost of its row;
-// 0 where the column or row has none.
-struct CellEdges {
-    int top = 0;
-    int bottom = 0;
-    int left = 0;
-    int right = 0;
-    bool operator==(const CellEdges&) const = default;
 };
 
 struct BoardEdges {

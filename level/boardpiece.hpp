@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/lists.hpp"
+#include "effects/pieceattachments.hpp"
 #include "engine/core/display.hpp"
 #include "level/boardmodel.hpp"
 
@@ -33,28 +34,6 @@ inline PieceFields& piecefields(engine::DisplayObject& piece) {
 }
 inline const PieceFields* findpiecefields(const engine::DisplayObject& piece) {
     return piece.findData<PieceFields>();
-}
-
-// The attachments a candy's piece can carry (a net, a key, the owl's face, dynamite, slime, the pest's and
-// the crawler's frames) are images named after what they are. They are always reached by name: freeing one
-// never takes another down with it, and none is left behind, whatever order they were put on in.
-namespace attachments {
-inline constexpr std::string_view net = "net";
-inline constexpr std::string_view key = "key";
-inline constexpr std::string_view owl = "owl";
-inline constexpr std::string_view dynamite = "dynamite";
-inline constexpr std::string_view slime = "slime";
-inline constexpr std::string_view pest = "pest";
-inline constexpr std::string_view crawler = "crawler";
-}  // namespace attachments
-
-// The piece's attachment of that name, or an empty handle when it carries none.
-inline engine::DisplayHandle attachment(const engine::DisplayObject& piece, std::string_view name) {
-    const auto* group = dynamic_cast<const engine::Group*>(&piece);
-    if (!group) return {};
-    for (const auto& child : group->children())
-        if (child->name == name) return child->handle();
-    return {};
 }
 
 // What the keyhole piece keeps beside its candy image: the bone frame (hidden until the keyhole opens), the

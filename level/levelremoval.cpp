@@ -407,15 +407,15 @@ void level::collectandclear(engine::Handle<engine::Group> piece, int cell) {
     if (p.isbear != '\0') {
         p.isbear = '\0';
         if (variant_->eyeballBlooms)
-            fx.bloomflower(holds_, piece, boardconfig_);
+            fx.bloomflower(holds_, piece, p.ctypeid, boardconfig_);
         else
-            fx.monsterout(piece, boardconfig_);
+            fx.monsterout(piece, kinds::isCandy(p.wastypeid) ? p.wastypeid : kinds::none, boardconfig_);
         status_.scorebuffer += 50;
         updateeyeballbox();
     }
     if (p.isegg != '\0') {
         p.isegg = '\0';
-        fx.eggout(holds_, piece, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
+        fx.eggout(holds_, piece, p.wastypeid, boxes_[static_cast<std::size_t>(HudBox::candy)], boardconfig_);
         status_.scorebuffer += 100;
         updatecandybox();
     }

@@ -68,7 +68,7 @@ bool level::jumpstart(const std::string& levelmode, int levelid, const LevelReco
 
     readlevel(*record, levelmode, levelid);
     // The owl's sprite sheet is cut at this level's tile size.
-    game_.get<animate>().preload(status_, boardconfig_);
+    game_.get<animate>().preload(status_.parrotcount, boardconfig_);
     buildboard();
     buildhud();
     placeholes();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/boardlook.hpp"
 #include "engine/core/display.hpp"
 #include "level/boardmodel.hpp"
 #include "level/levelrecord.hpp"
@@ -76,10 +77,9 @@ struct LevelStatus {
     int wormcount = 0;
 };
 
-// The board's geometry and settings, one record for the module's life.
-struct BoardConfig {
-    double cwidth = 32, cheight = 32;   // piece image size: tile size - 2
-    double width = 34, height = 34;     // tile size
+// The board's geometry and settings, one record for the module's life; the piece and tile sizes and the
+// cells' ends, the part the effects read, come from `BoardLook`.
+struct BoardConfig : BoardLook {
     double xindent = 35, yindent = 35;  // cell pitch: tile size + 1
     // The board's centre lies this far below the content centre: low enough that the top row's tiles clear
     // the HUD's third row of boxes, with a point or two to spare at the foot of the screen.
@@ -89,7 +89,6 @@ struct BoardConfig {
     std::vector<std::string> mysteryitems = kPlaceholderItems();
     LevelSize bombrange{30, 120};  // dynamite countdowns in seconds; set by the strict modes, never reset
     int delaycascade = 50;
-    std::vector<CellEdges> edges;  // entry n - 1 for cell n
 
     // What `free` leaves in `mysteryitems`; every level start replaces it before use.
     static std::vector<std::string> kPlaceholderItems() {

@@ -15,11 +15,12 @@
 #include "audio/fakeport.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
+#include "effects/animationcounter.hpp"
+#include "effects/boardholds.hpp"
+#include "effects/boardlook.hpp"
 #include "effects/particles.hpp"
+#include "effects/pieceattachments.hpp"
 #include "engine/core/engine.hpp"
-#include "level/boardpiece.hpp"
-#include "level/level.hpp"
-#include "level/levelstate.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {
@@ -28,6 +29,32 @@ namespace {
 using engine::DisplayHandle;
 using engine::Group;
 using engine::Handle;
+
+// The board an effect plays on, as the board scene keeps it: a counter of holds that a level's end puts back
+// to 0, and the running level's generation, which the end renews.
+class FakeBoard final : public BoardHolds {
+  public:
+    AnimationHold hold() override { return counter_.hold(); }
+    void release(const AnimationHold& hold) override { counter_.giveBack(hold); }
+    std::uint64_t generation() const override { return generation_; }
+
+    BoardHolds& holds() { return *this; }
+    // The level ends: what it held is forgotten and the next level runs on the same board.
+    void free() {
+        counter_.reset();
+        ++generation_;
+    }
+    // A hold of the board's own, such as the turn takes, and its return.
+    AnimationHold ext_hold() { return hold(); }
+    void ext_release(const AnimationHold& hold) { release(hold); }
+    bool isidle() const { return counter_.idle(); }
+    int count() const { return count_; }
+
+  private:
+    int count_ = 0;
+    AnimationCounter counter_{count_};
+    std::uint64_t generation_ = 1;
+};
 
 // Public, so the cases of a table can start their effect on the fixture they are given.
 class AnimateTest : public testing::GameTest {
@@ -39,7 +66,6 @@ class AnimateTest : public testing::GameTest {
         GameTest::SetUp();
         startGame();
         // Everything that puts layers of its own on the stage is made before the count starts.
-        board();
         game().get<particles>();
         layer = engine().stage().newGroup();
         layer->x = 10;
@@ -49,9 +75,9 @@ class AnimateTest : public testing::GameTest {
     }
 
     animate& anim() { return game().get<animate>(); }
-    level& board() { return game().get<level>(); }
+    FakeBoard& board() { return board_; }
     gameconfig& cfg() { return game().get<gameconfig>(); }
-    int holds() { return board().getlevelstatus().animationcount; }
+    int holds() { return board_.count(); }
     // Objects the effects put on the top level of the display.
     int added() { return engine().stage().numChildren() - base; }
     DisplayHandle topmost() { return engine().stage().child(engine().stage().numChildren()); }
@@ -62,8 +88,6 @@ class AnimateTest : public testing::GameTest {
         g->x = x;
         g->y = y;
         g->newImage(std::string("movingimg/candy") + kind + ".png", 32, 32);
-        piecefields(*g).wastypeid = kind;
-        piecefields(*g).ctypeid = kind;
         return g;
     }
     // The level's owl group in the air: shadow and sprite, as `parrotout` leaves it.
@@ -88,8 +112,11 @@ class AnimateTest : public testing::GameTest {
     }
 
     Handle<Group> layer;
-    BoardConfig config;
+    BoardLook config;
     int base = 0;
+
+  private:
+    FakeBoard board_;
 };
 
 // ---- Every effect takes down what it made
@@ -107,7 +134,7 @@ TEST_F(AnimateTest, EachEffectRemovesTheImagesItMadeAtItsEnd) {
          2500},
         {"eggout",
          [](AnimateTest& t) {
-             t.anim().eggout(t.board().holds(), t.piece(100, 300), t.layer->newGroup(), t.config);
+             t.anim().eggout(t.board().holds(), t.piece(100, 300), 'c', t.layer->newGroup(), t.config);
          },
          2300},
         {"jellyout", [](AnimateTest& t) { t.anim().jellyout(t.pulpLayer(3), 2); }, 800},
@@ -116,7 +143,9 @@ TEST_F(AnimateTest, EachEffectRemovesTheImagesItMadeAtItsEnd) {
         {"doDraculaOut",
          [](AnimateTest& t) { t.anim().doDraculaOut(t.board().holds(), t.piece(100, 300, 'z')); }, 400},
         {"bloomflower",
-         [](AnimateTest& t) { t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), t.config); },
+         [](AnimateTest& t) {
+             t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), 'b', t.config);
+         },
          1100},
     };
     for (const auto& c : cases) {
@@ -211,7 +240,7 @@ struct HoldCase {
 const HoldCase kHolds[] = {
     {"eggout",
      [](AnimateTest& t) {
-         t.anim().eggout(t.board().holds(), t.piece(100, 300), t.layer->newGroup(), t.config);
+         t.anim().eggout(t.board().holds(), t.piece(100, 300), 'c', t.layer->newGroup(), t.config);
      },
      200},
     {"parrotin",
@@ -234,7 +263,8 @@ const HoldCase kHolds[] = {
     {"doDraculaOut", [](AnimateTest& t) { t.anim().doDraculaOut(t.board().holds(), t.piece(100, 300, 'z')); },
      400},
     {"bloomflower",
-     [](AnimateTest& t) { t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), t.config); }, 1000},
+     [](AnimateTest& t) { t.anim().bloomflower(t.board().holds(), t.piece(100, 300, 'b'), 'b', t.config); },
+     1000},
 };
 
 TEST_F(AnimateTest, HoldingEffectsHoldTheBoardForTheirTimeAndGiveBackOnce) {
@@ -348,7 +378,7 @@ TEST_F(AnimateTest, EggReleasesTheBoardAsItsFlightToTheBoxBegins) {
     auto box = engine().stage().newGroup();
     box->x = 200;
     box->y = 30;
-    anim().eggout(board().holds(), piece(100, 300, 'd'), box, config);
+    anim().eggout(board().holds(), piece(100, 300, 'd'), 'd', box, config);
     const auto egg = engine().stage().child(engine().stage().numChildren()).as<engine::Image>();
     ASSERT_TRUE(egg);
     EXPECT_EQ(egg->path(), "movingimg/eggd.png");
@@ -365,12 +395,10 @@ TEST_F(AnimateTest, EggReleasesTheBoardAsItsFlightToTheBoxBegins) {
 // ---- The owl
 
 TEST_F(AnimateTest, OwlSheetExistsOnlyInLevelsWithAnOwl) {
-    LevelStatus status;
-    anim().preload(status, config);
+    anim().preload(0, config);
     EXPECT_FALSE(anim().hasOwlSheet());
     EXPECT_FALSE(anim().createparrot(*layer).valid());
-    status.parrotcount = 2;
-    anim().preload(status, config);
+    anim().preload(2, config);
     ASSERT_TRUE(anim().hasOwlSheet());
     auto owl = anim().createparrot(*layer);
     ASSERT_TRUE(owl.valid());
@@ -382,9 +410,7 @@ TEST_F(AnimateTest, OwlSheetExistsOnlyInLevelsWithAnOwl) {
 }
 
 TEST_F(AnimateTest, OwlHoversWithSkipsLeftAndFliesOffWithTheGroupOnTheLast) {
-    LevelStatus status;
-    status.parrotcount = 1;
-    anim().preload(status, config);
+    anim().preload(1, config);
     struct Case {
         int left;
         bool groupStays;
@@ -444,7 +470,7 @@ TEST_F(AnimateTest, BurstsStartAtTheObjectExceptOnTheLimitedDevice) {
     ASSERT_TRUE(system.isActive("berry1"));
     EXPECT_DOUBLE_EQ(system.emitter("berry1")->x, 110);
     EXPECT_DOUBLE_EQ(system.emitter("berry1")->y, 220);
-    anim().monsterout(piece(50, 50, 'e'), config);
+    anim().monsterout(piece(50, 50, 'e'), 'e', config);
     EXPECT_TRUE(system.isActive("pope1")) << "an eye ball pops in its kind's colour";
     anim().showParticle(DisplayHandle{}, "flake");
     EXPECT_FALSE(system.isActive("flake1"));
@@ -452,7 +478,7 @@ TEST_F(AnimateTest, BurstsStartAtTheObjectExceptOnTheLimitedDevice) {
     cfg().getAppConfig().device = cfg().getAppConfig().limitedanim;
     const int before = added();
     anim().showParticle(p, "flake");
-    anim().monsterout(piece(50, 50, 'a'), config);
+    anim().monsterout(piece(50, 50, 'a'), 'a', config);
     anim().putstars(p, "star", 40);
     EXPECT_FALSE(system.isActive("flake1"));
     EXPECT_FALSE(system.isActive("popa1"));

@@ -11,10 +11,9 @@
 #include "app/gameconfig.hpp"
 #include "app/lists.hpp"
 #include "effects/animate.hpp"
+#include "effects/boardlook.hpp"
 #include "effects/lightning.hpp"
 #include "engine/core/engine.hpp"
-#include "level/boardmodel.hpp"
-#include "level/levelstate.hpp"
 #include "support/game_fixture.hpp"
 
 namespace wf {
@@ -49,6 +48,14 @@ Point at(const Line& line, int i) {
     return {line.x + p.x, line.y + p.y};
 }
 
+// A 3 x 3 board's cells where the board draws them: numbered column by column from the bottom-left, 35 points
+// apart, row 1 lowest on screen.
+struct Grid3 {
+    int count() const { return 9; }
+    double x(int cell) const { return ((cell - 1) / 3 + 1) * 35.0 - 2; }
+    double y(int cell) const { return (3 - (cell - 1) % 3) * 35.0 - 2; }
+};
+
 class LightningTest : public testing::GameTest {
   protected:
     void SetUp() override {
@@ -71,7 +78,7 @@ class LightningTest : public testing::GameTest {
     // A 3 x 3 board's pulp layer: one cell group per cell with its dark-pulp image at the cell's place.
     Handle<Group> pulpLayer() {
         auto pulp = engine().stage().newGroup();
-        const BoardGrid grid{3, 3};
+        const Grid3 grid;
         for (int c = 1; c <= grid.count(); ++c) {
             auto image = pulp->newGroup()->newImage("movingimg/pulp.png", 34, 34);
             image->x = grid.x(c);
@@ -81,7 +88,7 @@ class LightningTest : public testing::GameTest {
     }
 
     Handle<Group> candy, bolts;
-    BoardConfig config;
+    BoardLook config;
     TimerList timers;
 };
 
@@ -204,7 +211,7 @@ TEST_F(LightningTest, DrawLightningSplitsUntilThePiecesAreShort) {
 
 TEST_F(LightningTest, LineClearBarSpansItsEndCellsThenFadesAndGoes) {
     auto pulp = pulpLayer();
-    const BoardGrid grid{3, 3};
+    const Grid3 grid;
     config.edges.assign(9, CellEdges{});
     // Cell 5 (the middle) sees its row end at cells 2 and 8 and its column at 6 (top) and 4 (bottom).
     config.edges[4] = CellEdges{.top = 6, .bottom = 4, .left = 2, .right = 8};

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/config.hpp"
 #include "app/game.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
+#include "level/levelcheck.hpp"
+#include "level/levelrecord.hpp"
 
 namespace wf {
 
@@ -63,6 +67,36 @@ class LevelSceneTest : public ::testing::Test {
         auto group = board().hudbox(box);
         auto value = group->child(2).as<engine::Text>();
         return value ? value->text() : std::string("<none>");
+    }
+
+    // A record from outside the table that breaks a level rule, and the mode it is tried in.
+    struct RefusedRecord {
+        const char* what;
+        LevelRecord record;
+        const char* mode;
+    };
+    // Starts level 1 on mode "3", then tries each record on the board: the level check finds its fault and
+    // the level start refuses it before tearing the running level down, so level 1 plays on with its board.
+    void expectRefusedBeforePlay(const std::vector<RefusedRecord>& records) {
+        startAndPlay("3", 1);
+        const std::uint64_t running = board().generation();
+        const std::vector<char> kinds = [&] {
+            std::vector<char> out;
+            for (const BoardCell& c : board().cells().cells)
+                out.push_back(c.ctypeid);
+            return out;
+        }();
+        for (const RefusedRecord& c : records) {
+            SCOPED_TRACE(c.what);
+            const int number = std::stoi(c.record.id);
+            ASSERT_TRUE(checkLevel(c.record, number, c.mode).has_value());
+            EXPECT_FALSE(board().jumpstart(c.mode, number, c.record));
+            EXPECT_EQ(board().generation(), running);
+            EXPECT_EQ(board().getlevelstatus().levelid, 1);
+            EXPECT_EQ(board().getlevelstatus().status, "playing");
+            for (int cell = 1; cell <= board().cells().count(); ++cell)
+                EXPECT_EQ(board().cells()[cell].ctypeid, kinds[static_cast<std::size_t>(cell - 1)]);
+        }
     }
 
     std::filesystem::path root_;

@@ -12,7 +12,6 @@
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
 #include "engine/platform/platform.hpp"
-#include "legacy/oldlevels.hpp"
 #include "level/boardpiece.hpp"
 #include "level/candyrules.hpp"
 #include "level/hud.hpp"
@@ -463,41 +462,16 @@ namespace {
 // A record from outside the table that breaks a level rule never reaches the board: the level start refuses
 // it before tearing the running level down, and the same start with a sound record goes ahead.
 TEST_F(LevelSceneTest, ARecordThatBreaksALevelRuleIsRefusedBeforePlay) {
-    struct Case {
-        const char* what;
-        LevelRecord record;
-        const char* mode;
-    };
     LevelRecord crateOnHole = *game_->get<levels>().at(5);
     crateOnHole.twirl.push_back(crateOnHole.blackhole.front());
     LevelRecord keysAlone = *game_->get<levels>().at(3);
     keysAlone.key.keyholes.clear();
-    // The second level of the newest superseded table leaves its whole top row live under the HUD in use.
-    LevelRecord superseded = oldLevelTable(TableRevision::copy2)[1].asLevelRecord();
-    const Case cases[] = {
+    // The superseded tables are the legacy folder's, so their records are tried in its tests.
+    ASSERT_NO_FATAL_FAILURE(expectRefusedBeforePlay({
         {"a crate on a hole", crateOnHole, "3"},
         {"keys without a keyhole", keysAlone, "4"},
-        {"a superseded record under the HUD", superseded, "3"},
-    };
-    startAndPlay("3", 1);
+    }));
     const std::uint64_t running = board().generation();
-    const std::vector<char> kinds = [&] {
-        std::vector<char> out;
-        for (const BoardCell& c : board().cells().cells)
-            out.push_back(c.ctypeid);
-        return out;
-    }();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int number = std::stoi(c.record.id);
-        ASSERT_TRUE(checkLevel(c.record, number, c.mode).has_value());
-        EXPECT_FALSE(board().jumpstart(c.mode, number, c.record));
-        EXPECT_EQ(board().generation(), running);
-        EXPECT_EQ(board().getlevelstatus().levelid, 1);
-        EXPECT_EQ(board().getlevelstatus().status, "playing");
-        for (int cell = 1; cell <= board().cells().count(); ++cell)
-            EXPECT_EQ(board().cells()[cell].ctypeid, kinds[static_cast<std::size_t>(cell - 1)]);
-    }
     // A sound record from outside the table starts as any level does.
     const LevelRecord sound = *game_->get<levels>().at(5);
     EXPECT_TRUE(board().jumpstart("3", 5, sound));

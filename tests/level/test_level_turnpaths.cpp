@@ -1,8 +1,8 @@
 // The turn and the end of a level along the paths a player finds by accident: the board standing still while
-// new candies fall in, a swap that went back leaving no trace, a swipe that began off a piece, the options
-// panel over the board and the hint delay under it, a win found in the middle of a pass with specials left,
-// the obstacle countdowns held through the encore, the completion panel after the last spin and the game-over
-// panel's score. Virtual time only.
+// new candies fall in, a swap that went back leaving no trace, a swipe that began off a piece, a win found in
+// the middle of a pass with specials left, the obstacle countdowns held through the encore, the completion
+// panel after the last spin and the game-over panel's score (the options panel over the board is the
+// screens' tests'). Virtual time only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,36 +13,10 @@
 #include "app/gameconfig.hpp"
 #include "level/boardpiece.hpp"
 #include "level/countdownlook.hpp"
-#include "screens/leveloptions.hpp"
-#include "tests/level/turnfixture.hpp"
+#include "tests/level/turnpathsfixture.hpp"
 
 namespace wf {
 namespace {
-
-class TurnPathsTest : public LevelTurnTest {
-  protected:
-    // The kind layQuietBoard gives a cell.
-    static char quietKind(int column, int row) {
-        return kinds::candykinds[static_cast<std::size_t>((column + 2 * row) % 6)];
-    }
-    engine::Handle<engine::Group> pulpCell(int cell) {
-        return board().getlevelgroups()[3]->child(cell).as<engine::Group>();
-    }
-    void setPulp(int cell, int layers) {
-        if (auto pulp = pulpCell(cell)) pulp->child(1)->data<PulpFields>().set = layers;
-    }
-    engine::Group& candylayer() { return *board().getlevelgroups()[2]; }
-    // Runs single frames until `done` holds; false when it does not within `limitMs`.
-    bool frameUntil(const std::function<bool()>& done, double limitMs) {
-        for (double t = 0; t < limitMs; t += 1000.0 / 60) {
-            if (done()) return true;
-            advance(1);
-        }
-        return done();
-    }
-    // The resume control at the options panel's top right corner, once the panel has come down.
-    static constexpr double kResumeX = 287, kResumeY = 58;
-};
 
 TEST_F(TurnPathsTest, TheBoardStaysWhereItWasPlacedWhileNewCandiesFallIn) {
     startAndPlay("3", 5);
@@ -136,61 +110,6 @@ TEST_F(TurnPathsTest, AReleaseMovesNothingUnlessTheBoardTookItsTouchDown) {
         EXPECT_TRUE(board().lastmove());
         ASSERT_TRUE(settle());
     }
-}
-
-TEST_F(TurnPathsTest, TheOptionsPanelBackdropKeepsTouchesFromWhatLiesUnderIt) {
-    installMenus(*game_);
-    // Over the objective panel: a tap on the backdrop where the PLAY button lies underneath starts nothing.
-    ASSERT_TRUE(board().jumpstart("3", 16));  // a timed level
-    advance(600);
-    key("back");
-    advance(600);
-    ASSERT_EQ(status().status, "options");
-    tapAt(kPlayX, kPlayY);
-    advance(2500);
-    EXPECT_GT(board().objectivepanel()->numChildren(), 0);
-    EXPECT_FALSE(board().levelClock().running());
-    EXPECT_EQ(board().currentlevel().expires, 120);
-
-    // Over the board in play: a swipe through the backdrop makes no move.
-    startAndPlay("3", 5);
-    layQuietBoard();
-    put(3, 2, 'e');  // with the 'e' at column 6, one swipe from a run of three
-    put(4, 2, 'e');
-    key("back");
-    advance(600);
-    ASSERT_EQ(status().status, "options");
-    swipeCell(cellAt(6, 2), SwipeDirection::left);
-    advance(400);
-    EXPECT_FALSE(board().lastmove());
-    EXPECT_EQ(status().scorebuffer, 0);
-}
-
-TEST_F(TurnPathsTest, TheHintDelayReshufflesNothingUnderTheOptionsPanel) {
-    installMenus(*game_);
-    startAndPlay("3", 16);  // timed, so a frozen clock shows
-    layQuietBoard();        // and no move left: the hint search finds a dead board
-    std::vector<char> before;
-    for (int cell = 1; cell <= cells().count(); ++cell)
-        before.push_back(cells()[cell].ctypeid);
-    key("back");
-    advance(7000);  // the hint delay runs out under the panel
-    EXPECT_EQ(status().status, "options");
-    int changed = 0;
-    for (int cell = 1; cell <= cells().count(); ++cell)
-        changed += cells()[cell].ctypeid != before[static_cast<std::size_t>(cell - 1)];
-    EXPECT_EQ(changed, 0);
-    EXPECT_TRUE(board().hintTimer().running());  // armed again, for after the panel
-
-    const int expires = board().currentlevel().expires;
-    tapAt(kResumeX, kResumeY);
-    advance(400);
-    ASSERT_EQ(status().status, "playing");
-    advance(2000);
-    EXPECT_LT(board().currentlevel().expires, expires);  // the clock runs again
-    // The delay armed under the panel runs out in play, and the dead board is reshuffled then.
-    EXPECT_TRUE(frameUntil([&] { return status().status == "reshuffling"; }, 5000));
-    ASSERT_TRUE(frameUntil([&] { return status().status == "playing"; }, 2000));
 }
 
 // Level 15 on Expert: the pest stands at column 5, row 6 and the dark pulp is the only goal. All pulp but one
