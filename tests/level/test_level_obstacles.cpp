@@ -95,5 +95,40 @@ TEST_F(ObstacleTest, AFlaskThatHoldsAnEggFlashesAndLeavesAnEggOfItsKind) {
     EXPECT_EQ(egg->child(1).as<engine::Image>()->path(), std::string("movingimg/egg") + kind + ".png");
 }
 
+// The egg a flask left is collected by a run through it: what flies to the HUD is an egg of that kind, which
+// the board tells the effect (the effect knows no piece).
+TEST_F(ObstacleTest, AnEggCollectedFliesToTheHudAsAnEggOfItsKind) {
+    const int from = prepareFlask("EGG");
+    ASSERT_NE(from, 0);
+    swipeCell(from, SwipeDirection::left);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(cells()[flask].isegg, '1');
+    const char egg = cells()[flask].ctypeid;
+    // The refill left the board as it fell: quiet it again (the egg is no plain candy and keeps its kind),
+    // and keep the run three long.
+    layQuietBoard();
+    const char other = egg == 'a' ? 'b' : 'a';
+    put(3, 5, other);
+    put(3, 9, other);
+    const int swiped = prepareColumnRun(flask, egg);
+    ASSERT_NE(swiped, 0);
+    const std::string flying = std::string("movingimg/egg") + egg + ".png";
+    auto flyingEggs = [&] {
+        int n = 0;
+        for (const auto& child : engine().stage().children())
+            if (const auto* image = dynamic_cast<const engine::Image*>(child.get());
+                image && image->path() == flying)
+                ++n;
+        return n;
+    };
+    swipeCell(swiped, SwipeDirection::left);
+    bool flew = false;
+    for (int frame = 0; frame < 120 && !flew; ++frame) {
+        advance(1000.0 / 60);
+        flew = flyingEggs() > 0;
+    }
+    EXPECT_TRUE(flew) << "no " << flying << " on the stage";
+}
+
 }  // namespace
 }  // namespace wf
