@@ -47,10 +47,16 @@ Core::Core(Engine& owner, const EngineConfig& cfg)
 
 ScaledCopy Core::scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
                             bool direct) {
-    for (const FrameCopy& c : frameCopies)
+    for (FrameCopy& c : frameCopies)
         if (c.id == entry.id && c.w == w && c.h == h && SDL_RectEquals(&c.src, &src) && c.tint.r == tint.r &&
-            c.tint.g == tint.g && c.tint.b == tint.b)
+            c.tint.g == tint.g && c.tint.b == tint.b) {
+            // Drawn a second time in the frame: scaling once into scratch and blending that copy costs less
+            // than scaling from the decoded pixels at every draw (five plates dropping in together).
+            if (!c.copy.texture)
+                if (ScaledCopy whole = textures->madeWhole(entry, src, w, h, tint); whole.texture)
+                    c.copy = whole;
             return c.copy;
+        }
     const ScaledCopy copy = textures->variant(entry, src, w, h, tint, direct);
     // A copy drawn straight from the decoded pixels serves again too: the pixels stay for the frame.
     if (copy.texture || copy.scaled) frameCopies.push_back({entry.id, src, w, h, tint, copy});
