@@ -228,7 +228,7 @@ bool level::findmatches(bool combination) {
         }
         if (mark != "wasmystery") c.istwirl = c.isicing = c.ismystery = '\0';
         if (outtype == "lock" || outtype == "freeze" || creature || mark == "wasmystery") continue;
-        if (mark == "1" || mark == "L" || mark == "w") {
+        if (isbirthmark(mark)) {
             makespecial(cell, mark);
         } else if (mark == "x") {
             s.scorebuffer += 50;
