@@ -112,10 +112,9 @@ TEST_F(TurnPathsTest, AReleaseMovesNothingUnlessTheBoardTookItsTouchDown) {
     }
 }
 
-// Level 15 on Expert: the pest stands at column 5, row 6 and the dark pulp is the only goal. All pulp but one
-// layer under the cell two below the pest is taken away, so the move that runs through that cell and the pest
-// meets the goal when the pest is hit, in the middle of the pass, while a linecandy waits elsewhere.
-class WinInsideAPassTest : public TurnPathsTest {
+// Level 15 on Expert on a quiet board, with the pest at column 5, row 6 and no pulp left anywhere: each case
+// lays the one layer it needs.
+class PestOnLevelFifteenTest : public TurnPathsTest {
   protected:
     void SetUp() override {
         TurnPathsTest::SetUp();
@@ -123,11 +122,22 @@ class WinInsideAPassTest : public TurnPathsTest {
         startAndPlay("5", 15);
         layQuietBoard();
         pest_ = cellAt(5, 6);
+        for (int cell = 1; cell <= cells().count(); ++cell)
+            setPulp(cell, 0);
+    }
+    int pest_ = 0;
+};
+
+// Level 15 on Expert: the pest stands at column 5, row 6 and the dark pulp is the only goal. All pulp but one
+// layer under the cell two below the pest is taken away, so the move that runs through that cell and the pest
+// meets the goal when the pest is hit, in the middle of the pass, while a linecandy waits elsewhere.
+class WinInsideAPassTest : public PestOnLevelFifteenTest {
+  protected:
+    void SetUp() override {
+        PestOnLevelFifteenTest::SetUp();
         ASSERT_GT(cells()[pest_].ispest, 1);
         ASSERT_EQ(status().levelmode, "5");
         ASSERT_FALSE(status().hasscorecap);
-        for (int cell = 1; cell <= cells().count(); ++cell)
-            setPulp(cell, 0);
         setPulp(cellAt(5, 4), 1);
         const char kind = cells()[pest_].ctypeid;
         put(5, 4, kind);
@@ -135,7 +145,6 @@ class WinInsideAPassTest : public TurnPathsTest {
         put(2, 9, quietKind(2, 9), specials::linecandy, "vertical");
     }
     void move() { swipeCell(cellAt(6, 5), SwipeDirection::left); }
-    int pest_ = 0;
 };
 
 TEST_F(WinInsideAPassTest, TheEncoreWaitsForThePassAndFiresTheSpecialsLeft) {
@@ -235,17 +244,11 @@ TEST_F(LastMoveOnThePestTest, ATurnThatFallsShortEndsTheLevelOnceItHasSettled) {
 // refill: after the removals, before the board tick drops the new candies. The level is judged once, on the
 // board the whole turn leaves, with every cell filled; the pest waits for that, and does not hop once the
 // level has ended. The only pulp left lies under the move's run (the pass meets the goal) or far from it.
-class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
+class LastMoveAsThePestRunsOutTest : public PestOnLevelFifteenTest {
   protected:
     void SetUp() override {
-        TurnPathsTest::SetUp();
-        game_->get<gameconfig>().getAppConfig().hintdelay = 1000000;
-        startAndPlay("5", 15);
-        layQuietBoard();
-        pest_ = cellAt(5, 6);
+        PestOnLevelFifteenTest::SetUp();
         ASSERT_TRUE(status().hasmovesleft);
-        for (int cell = 1; cell <= cells().count(); ++cell)
-            setPulp(cell, 0);
     }
     // Plays the last move, a run up column 8 from row 2, with one layer of pulp under `pulp`; the status
     // the level leaves play for.
@@ -281,7 +284,6 @@ class LastMoveAsThePestRunsOutTest : public TurnPathsTest {
         EXPECT_EQ(board().pieceAt(pest_), board().pestpiece());
         return status().status;
     }
-    int pest_ = 0;
 };
 
 // The last move's turn ends while an effect still holds the board, so its judgement waits; the effect ends
