@@ -79,7 +79,7 @@ void Core::runPrefetch(double frameStart) {
         prefetch.pop_front();
         const std::int64_t decodes = textures->decodeCount();
         // Pixels dropped since the image was loaded come back too: the screen is about to draw them.
-        if (const auto entry = textures->get(path, folder)) textures->texture(*entry);
+        if (const auto entry = textures->get(path, folder)) textures->decodePixels(*entry);
         if (textures->decodeCount() != decodes) {
             prefetched += textures->decodeCount() - decodes;
             break;

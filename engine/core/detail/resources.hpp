@@ -93,6 +93,10 @@ class TextureCache {
     // when they were dropped and counted as used by this frame. Nothing when it cannot be made (logged once
     // per image); the texture lives until the end of the frame at least.
     SDL_Texture* texture(const TextureEntry& entry);
+    // Has an entry's pixels decoded ahead of the draws that will use them, counted as used by this frame,
+    // without making a texture of them (only a draw at the picture's own size needs one); false when the
+    // entry keeps no pixels or they cannot be decoded.
+    bool decodePixels(const TextureEntry& entry) { return hold(entry) != nullptr; }
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
     // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
     // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
