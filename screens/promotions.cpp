@@ -84,7 +84,7 @@ std::string lower(std::string_view text) {
 }
 
 constexpr std::uint32_t kMaxSide = 4096;
-constexpr std::uint32_t kMaxGifCodeSize = 8;
+constexpr std::uint32_t kMinGifCodeSize = 2, kMaxGifCodeSize = 8;
 // A tile is 164 by 79 points, at most four pixels a point on the largest window: a picture of a million
 // pixels is more than it can use, and decoding one of sixteen million on the game's thread stalls a frame and
 // costs hundreds of megabytes.
@@ -123,10 +123,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> gifFrameSize(const std::s
             if (w == 0 || h == 0) return std::nullopt;
             largest = {std::max(largest.first, w), std::max(largest.second, h)};
             i += 9 + colourTable(at(i + 8));
-            // Its pixels' code size: no GIF needs more than 8 bits. Past 12 the decoder gives the frame up
-            // and reads on through its data as if it were blocks, so a frame size hidden there would be the
-            // one it allocates.
-            if (i >= bytes.size() || at(i) > kMaxGifCodeSize) return std::nullopt;
+            // Its pixels' code size: 2 to 8 bits in any GIF (two-colour pictures too). Past 12 the decoder
+            // gives the frame up and reads on through its data as if it were blocks, so a frame size hidden
+            // there would be the one it allocates; at 1 it writes past its code tables and frees memory it
+            // never allocated.
+            if (i >= bytes.size() || at(i) < kMinGifCodeSize || at(i) > kMaxGifCodeSize) return std::nullopt;
             if (i++ >= bytes.size() || !skipSubBlocks()) return std::nullopt;
             frames = true;
         } else {

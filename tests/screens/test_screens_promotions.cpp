@@ -330,6 +330,9 @@ TEST_F(PromotionsTest, ImageIsKeptOnlyFromAWholeTwoHundredAnswerThatDecodes) {
         {"GIF whose frame is larger than its header", Reply(200, gif(16000, 16000))},
         {"GIF whose second frame is too large", Reply(200, gif(1, 1, gifFrame(4097, 2)))},
         {"GIF cut inside its frame", Reply(200, gif().substr(0, 30))},
+        // No GIF codes its pixels in fewer than 2 bits; the decoder frees memory it never allocated at 1.
+        {"GIF whose frame states a code size of 1", Reply(200, gif().substr(0, 29) + "\x01" + gif().substr(30))},
+        {"GIF whose frame states a code size of 0", Reply(200, gif().substr(0, 29) + '\0' + gif().substr(30))},
     };
     const std::string older = readBytes(std::filesystem::path(WF_ASSETS_DIR) / "promote_hot.png");
     for (const Case& c : cases) {
