@@ -1,9 +1,12 @@
-// What the drawing benchmarks share: the level record with the most on its board, and the process's CPU
-// clock.
+// What the drawing benchmarks share: the level record with the most on its board, the process's CPU clock
+// and its resident pages.
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 #include "level/levels.hpp"
 
@@ -29,6 +32,23 @@ inline double cpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The process's resident pages, its own (heap, stacks, anonymous maps) apart from those of the files it maps
+// (its code and its libraries'), in MB.
+struct ProcessPages {
+    double anonymousMb = 0, fileMb = 0;
+};
+inline ProcessPages processPages() {
+    ProcessPages pages;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        const double mb = std::atof(line.c_str() + line.find(':') + 1) / 1024;
+        if (line.rfind("RssAnon:", 0) == 0) pages.anonymousMb = mb;
+        if (line.rfind("RssFile:", 0) == 0) pages.fileMb = mb;
+    }
+    return pages;
 }
 
 }  // namespace wfbench

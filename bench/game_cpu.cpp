@@ -7,7 +7,8 @@
 // hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
 //   bench_game_cpu [scale] [seconds per stretch]
-//   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens)
+//   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens; at 2x a peak
+//   of at most 50 MB and at most 40 MB in play, at 1x 42 and 36)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -60,6 +61,30 @@ struct Stretch {
     }
 };
 
+// Where the memory is at one moment: the process's own pages and those of the files it maps, and what the
+// engine's accounts hold of them.
+struct Memory {
+    double rss = 0, anon = 0, file = 0, pixels = 0, idle = 0, copies = 0, images = 0, sound = 0;
+    void read(engine::Platform& platform) {
+        const double mb = 1024.0 * 1024.0;
+        rss = static_cast<double>(engine::memoryInUseBytes()) / mb;
+        const wfbench::ProcessPages pages = wfbench::processPages();
+        anon = pages.anonymousMb;
+        file = pages.fileMb;
+        const engine::Engine& e = platform.engine();
+        pixels = static_cast<double>(e.imagePixelBytes()) / mb;
+        idle = static_cast<double>(e.idleImagePixelBytes()) / mb;
+        copies = static_cast<double>(e.scaledCopyBytes()) / mb;
+        images = static_cast<double>(e.textureMemoryBytes()) / mb;
+        sound = static_cast<double>(platform.audio().bufferedBytes()) / mb;
+    }
+    void print(const char* where) const {
+        std::printf("  %-15s RSS %5.1f MB: own %.1f, mapped files %.1f; decoded pictures %.1f (%.1f idle), "
+                    "scaled copies %.1f, images with their files %.1f, sound buffers %.1f\n",
+                    where, rss, anon, file, pixels, idle, copies, images, sound);
+    }
+};
+
 // The costliest frame between two moments: the frame thread's CPU from one frame's listener to the next,
 // which a busy machine does not stretch as it stretches the wall clock, and which the audio threads do not
 // add to; and when that frame ended, by the engine's clock.
@@ -94,7 +119,7 @@ int main(int argc, char** argv) {
     if (!platform) return 1;
     engine::Engine& e = platform->engine();
     Stretch menu{"main screen", 0.12}, play{"level", 0.15};
-    double rssMenu = 0, rssPlay = 0;
+    Memory onMenu, inPlay;
     // The first half second belongs to the start-up, whose first frame has a target of its own; the mode
     // chooser opens from the tap on Play, the level chooser from the tap on its MEDIUM and the level from
     // there.
@@ -124,7 +149,7 @@ int main(int argc, char** argv) {
             {menuTo,
              [&] {
                  menu.end(e);
-                 rssMenu = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
+                 onMenu.read(*platform);
                  touch(160, 315);  // Play
              }},
             {menuTo + 1100, [&] { touch(160, 195); }},  // MEDIUM
@@ -139,7 +164,7 @@ int main(int argc, char** argv) {
             {playFrom + stretchMs,
              [&] {
                  play.end(e);
-                 rssPlay = static_cast<double>(engine::memoryInUseBytes()) / (1024 * 1024);
+                 inPlay.read(*platform);
                  e.requestExit();
              }},
         };
@@ -159,6 +184,7 @@ int main(int argc, char** argv) {
         platform->run();
         script.remove();
     }
+    const double peak = static_cast<double>(engine::peakMemoryBytes()) / (1024 * 1024);
     platform.reset();
     std::filesystem::remove_all(docs);
 
@@ -167,7 +193,12 @@ int main(int argc, char** argv) {
     for (const Stretch* s : {&menu, &play})
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
                     s->fps, s->targetCores, (long long)s->copies);
-    std::printf("  RSS on the main screen %.1f MB, in play %.1f MB\n", rssMenu, rssPlay);
+    const bool large = scale >= 2;
+    std::printf("  peak RSS %.1f MB (target <= %d MB), RSS in play %.1f MB (target <= %d MB), on the main "
+                "screen %.1f MB\n",
+                peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
+    onMenu.print("main screen");
+    inPlay.print("in play");
     std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
                 kFrameTargetMs);
     for (const WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens})
