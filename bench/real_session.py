@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""A player's session of the real binary, in a real window on real time, read from /proc.
+
+The wraithfall binary runs in an X server of its own (Xvfb) at the chosen window scale, with the renderer it
+picks for itself there. The script plays the finger through xdotool: it waits on the main screen, taps Play,
+MEDIUM, level 1 and the objective panel's play button, and waits in the level. It samples the process every
+10 ms and prints its peak resident memory (VmHWM) over the whole session, its RSS on the main screen and in
+play, and the cores it used on each, beside the targets.
+
+    bench/real_session.py [--binary build/src/wraithfall] [--scale 2] [--runs 1] [--seconds 5] [--shot F.png]
+
+Needs Xvfb and xdotool (apt-get install xvfb xdotool).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+# At 2x (the default window) and at 1x: peak of the session, RSS in play.
+TARGETS = {1: (42, 36), 2: (50, 40)}
+
+
+def status(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                fields[key] = int(value.split()[0]) / 1024
+    return fields
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        after_name = f.read().rsplit(")", 1)[1].split()
+    return (int(after_name[11]) + int(after_name[12])) / TICKS
+
+
+def start_display():
+    for number in range(90, 120):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1400x1100x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return server, f":{number}"
+            time.sleep(0.05)
+        server.kill()
+    sys.exit("no X display could be started")
+
+
+def session(binary, scale, stretch, shot):
+    server, display = start_display()
+    documents = tempfile.mkdtemp(prefix="wf-session-")
+    env = dict(os.environ, DISPLAY=display)
+    game = subprocess.Popen([binary, "--scale", str(scale), "--documents", documents], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0.0
+    began = time.monotonic()
+
+    def wait_until(moment):
+        nonlocal peak
+        while time.monotonic() - began < moment:
+            if game.poll() is not None:
+                sys.exit(f"the game ended early (status {game.returncode})")
+            peak = max(peak, status(game.pid).get("VmHWM", 0))
+            time.sleep(0.01)
+
+    def window():
+        found = subprocess.run(["xdotool", "search", "--sync", "--pid", str(game.pid)], env=env,
+                               capture_output=True, text=True, timeout=10).stdout.split()
+        return found[-1]
+
+    def tap(x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", window(), str(x * scale), str(y * scale),
+                        "click", "1"], env=env, check=True, timeout=10)
+
+    try:
+        menu_from = 6.0
+        wait_until(menu_from)
+        cpu0 = cpu_seconds(game.pid)
+        wait_until(menu_from + stretch)
+        menu_cores = (cpu_seconds(game.pid) - cpu0) / stretch
+        menu_rss = status(game.pid)["VmRSS"]
+        at = menu_from + stretch
+        for x, y, pause in ((160, 315, 1.2), (160, 195, 1.5), (54, 103, 2.5), (160, 447, 3.0)):
+            tap(x, y)  # Play, MEDIUM, level 1, the objective panel's play button
+            at += pause
+            wait_until(at)
+        cpu0 = cpu_seconds(game.pid)
+        wait_until(at + stretch)
+        play_cores = (cpu_seconds(game.pid) - cpu0) / stretch
+        fields = status(game.pid)
+        if shot:  # what the level looked like, to see that the taps got there
+            subprocess.run(["import", "-window", window(), shot], env=env, timeout=20)
+        return max(peak, fields["VmHWM"]), menu_rss, fields["VmRSS"], menu_cores, play_cores
+    finally:
+        game.kill()
+        game.wait()
+        server.kill()
+        server.wait()
+        shutil.rmtree(documents, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "src",
+                                                         "wraithfall"))
+    parser.add_argument("--scale", type=int, default=2, choices=(1, 2, 3, 4))
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--seconds", type=float, default=5, help="length of each measured stretch")
+    parser.add_argument("--shot", help="PNG of the window at the end of the last run (needs ImageMagick)")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed: apt-get install xvfb xdotool")
+    peak_target, play_target = TARGETS.get(args.scale, (None, None))
+    print(f"real binary in an Xvfb window at {args.scale}x, {args.seconds:g} s a stretch")
+    for run in range(1, args.runs + 1):
+        peak, menu_rss, play_rss, menu_cores, play_cores = session(args.binary, args.scale, args.seconds,
+                                                                     args.shot if run == args.runs else None)
+        targets = f" (targets <= {peak_target} and <= {play_target} MB)" if peak_target else ""
+        print(f"  run {run}: peak RSS {peak:.1f} MB, in play {play_rss:.1f} MB{targets}; main screen "
+              f"{menu_rss:.1f} MB; main screen {menu_cores:.3f} core, level {play_cores:.3f} core")
+
+
+if __name__ == "__main__":
+    main()
