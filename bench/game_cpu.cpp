@@ -6,10 +6,14 @@
 // from the mode chooser's drop-in, and from the level chooser to the level in play) says whether opening it
 // hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
-//   bench_game_cpu [scale] [seconds per stretch]
+//   bench_game_cpu [scale] [seconds per stretch] [--stop-in-play SMAPS]
+//   --stop-in-play copies /proc/self/smaps to SMAPS at the moment the memory in play is read and ends the
+//   process there without freeing anything, so that a heap profiler run over it (bench/inplay_memory.py runs
+//   heaptrack) reports what is held in play as never freed, each block by the place that allocated it.
 //   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens; at 2x a peak
 //   of at most 50 MB and at most 40 MB in play, at 1x 42 and 36)
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,9 +84,10 @@ struct Memory {
         sound = static_cast<double>(platform.audio().bufferedBytes()) / mb;
     }
     void print(const char* where) const {
-        std::printf("  %-15s RSS %5.1f MB: own %.1f, mapped files %.1f; decoded pictures %.1f (%.1f idle), "
-                    "scaled copies %.1f, images with their files %.1f, sound buffers %.1f\n",
-                    where, rss, anon, file, pixels, idle, copies, images, sound);
+        std::printf(
+            "  %-15s RSS %5.1f MB: own %.1f, mapped files %.1f; decoded pictures %.1f (%.1f idle), "
+            "scaled copies %.1f, images with their files %.1f, sound buffers %.1f\n",
+            where, rss, anon, file, pixels, idle, copies, images, sound);
     }
 };
 
@@ -101,9 +107,26 @@ double threadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// The process's mappings as they stand, for bench/inplay_memory.py to sort.
+void copySmaps(const char* to) {
+    std::ifstream in("/proc/self/smaps");
+    std::ofstream out(to);
+    out << in.rdbuf();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* stopInPlay = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--stop-in-play") {
+            stopInPlay = argv[i + 1];
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
     const int scale = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 4) : 2;
     const double stretchMs = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) * 1000.0;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -165,6 +188,13 @@ int main(int argc, char** argv) {
              [&] {
                  play.end(e);
                  inPlay.read(*platform);
+                 if (stopInPlay) {
+                     copySmaps(stopInPlay);
+                     std::printf("in play at %dx: RSS %.1f MB, own %.1f, mapped files %.1f; smaps in %s\n",
+                                 scale, inPlay.rss, inPlay.anon, inPlay.file, stopInPlay);
+                     std::fflush(stdout);
+                     _exit(0);
+                 }
                  e.requestExit();
              }},
         };
@@ -194,9 +224,10 @@ int main(int argc, char** argv) {
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
                     s->fps, s->targetCores, (long long)s->copies);
     const bool large = scale >= 2;
-    std::printf("  peak RSS %.1f MB (target <= %d MB), RSS in play %.1f MB (target <= %d MB), on the main "
-                "screen %.1f MB\n",
-                peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
+    std::printf(
+        "  peak RSS %.1f MB (target <= %d MB), RSS in play %.1f MB (target <= %d MB), on the main "
+        "screen %.1f MB\n",
+        peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
     onMenu.print("main screen");
     inPlay.print("in play");
     std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
