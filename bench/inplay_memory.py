@@ -166,7 +166,8 @@ def main():
                                text=True)
         if not os.path.exists(smaps):
             sys.exit(f"bench_game_cpu did not reach play:\n{plain.stdout}{plain.stderr}")
-        print(f"bench_game_cpu {args.scale}, the level in play ({plain.stdout.strip().splitlines()[-1]})")
+        read = re.sub(r"; smaps in .*", "", plain.stdout.strip().splitlines()[-1])
+        print(f"bench_game_cpu {args.scale}, the level in play ({read})")
         print_mappings(mappings(smaps), args.libraries, loaded_only_by(args.bench, "libcurl.so.4"))
 
         profile = os.path.join(tmp, "profile")
@@ -177,7 +178,7 @@ def main():
             sys.exit("heaptrack wrote no profile")
         stacks = os.path.join(tmp, "stacks")
         subprocess.run(["heaptrack_print", "-f", recorded, "--print-leaks", "0", "--print-peaks", "0",
-                        "--print-allocators", "0", "--print-temporary", "0", "--print-histogram", "0",
+                        "--print-allocators", "0", "--print-temporary", "0",
                         "-F", stacks, "--flamegraph-cost-type", "leaked"], capture_output=True, text=True)
         holders(stacks, args.sites)
 
