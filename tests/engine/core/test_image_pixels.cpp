@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -215,6 +216,57 @@ TEST(ImagePixels, AFolderUnderAnImagesNameIsRefusedAtLoad) {
     EXPECT_FALSE(e->imagePixelSize("folder.png"));
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[0].find("folder.png"), std::string::npos) << log.lines[0];
+}
+
+// Three pictures, each alone past the idle bound, kept moving a point a frame so that every frame draws
+// them: `shrunk` at half its size, through the copy its first frame made; `own` at its own size, from its
+// pixels themselves; `waiting` at half its size too, until a prefetch asks for its pixels ahead of a draw at
+// a new size. The two drawn through copies give their pixels back the frame after they made them, and still
+// show; the prefetched pixels stay for the draw they were decoded for.
+TEST(ImagePixels, APictureShownOnlyThroughItsCopiesGivesItsPixelsBackTheFrameAfter) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    // A square whose pixels pass the bound alone; 8 by 8 blocks of one colour, so that the half-size copy
+    // is the colour itself.
+    const int side =
+        (static_cast<int>(std::sqrt(static_cast<double>(e->idleImagePixelBound()) / 4)) / 16 + 1) * 16;
+    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
+    ASSERT_GT(bytes, e->idleImagePixelBound());
+    wftest::writePng(dir.res() / "shrunk.png", side, side, [](int, int) { return 0xFF00FF00u; });
+    wftest::writePng(dir.res() / "own.png", side, side, [](int, int) { return 0xFFFF0000u; });
+    wftest::writePng(dir.res() / "waiting.png", side, side, [](int, int) { return 0xFF0000FFu; });
+    const double half = side / 4.0;  // points at 2x
+    auto shrunk = e->stage().newImage("shrunk.png", half, half);
+    auto own = e->stage().newImage("own.png", 2 * half, 2 * half);
+    auto waiting = e->stage().newImage("waiting.png", half, half);
+    shrunk->x = 60, shrunk->y = 60;
+    own->x = 160, own->y = 300;
+    waiting->x = 260, waiting->y = 60;
+    auto frame = [&] {
+        for (auto* image : {&shrunk, &own, &waiting})
+            (*image)->x += 1;
+        e->render();
+    };
+    frame();
+    ASSERT_EQ(e->imagePixelBytes(), 3 * bytes);
+
+    // The copies serve from the next frame on: `waiting` too gives its pixels back, until the prefetch.
+    frame();
+    EXPECT_EQ(e->imagePixelBytes(), bytes);
+    e->prefetchTextures(std::vector<std::string>{"waiting.png"});
+    e->runFrame();
+    const std::int64_t decodes = e->imageDecodeCount();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    EXPECT_EQ(e->readPixel(static_cast<int>(shrunk->x), 60), (engine::Rgba8{0, 255, 0, 255}));
+    // The prefetched pixels make the new size's copy: nothing is decoded for it.
+    waiting->xScale = waiting->yScale = 1.5;
+    frame();
+    EXPECT_EQ(e->readPixel(static_cast<int>(waiting->x), 60), (engine::Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes);
+    EXPECT_EQ(e->imageDecodeCount(), 4);  // the three at load, and `waiting` again for the prefetch
 }
 
 // SDL's allocator, refusing blocks of one size range while `refuse` is set, so that the pixels of one
