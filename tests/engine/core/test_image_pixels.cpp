@@ -3,6 +3,8 @@
 // (or failing to be) on demand.
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -297,6 +299,78 @@ struct RefusingAllocator {
         SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
     }
 };
+
+// SDL's allocator, counting the bytes it has handed out less those it had back since the count began (blocks
+// from before included, by the size the C library gave them), and the most at any moment.
+struct CountingAllocator {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::ptrdiff_t live = 0, most = 0;
+
+    static void* note(void* p) {
+        if (p) {
+            live += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+            most = std::max(most, live);
+        }
+        return p;
+    }
+    static void forget(void* p) {
+        if (p) live -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+    }
+    static void* allocate(std::size_t size) { return note(malloc_(size)); }
+    static void* allocateZeroed(std::size_t n, std::size_t size) { return note(calloc_(n, size)); }
+    static void* reallocate(void* p, std::size_t size) {
+        forget(p);
+        return note(realloc_(p, size));
+    }
+    static void release(void* p) {
+        forget(p);
+        free_(p);
+    }
+
+    CountingAllocator() {
+        live = most = 0;
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
+    }
+    ~CountingAllocator() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+};
+
+// Two pictures loaded alone (decoded, not yet in a texture), then drawn at their own size in one frame:
+// each moves into a texture of its own, and its decoded pixels go at once, so that the frame never holds
+// both pictures twice over (as the start-up's first frame would, with the title scene's backdrops).
+TEST(ImagePixels, PicturesMovingIntoTheirTexturesInOneFrameHoldOneExtraPictureAtMost) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    const int side = 512;
+    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
+    wftest::writePng(dir.res() / "left.png", side, side, [](int, int) { return 0xFF00FF00u; });
+    wftest::writePng(dir.res() / "right.png", side, side, [](int, int) { return 0xFFFF0000u; });
+    ASSERT_TRUE(e->imagePixelSize("left.png") && e->imagePixelSize("right.png"));
+    // The frame's own buffers made first, by a frame that draws no picture.
+    e->stage().newRect(10, 10, 4, 4);
+    e->render();
+    auto left = e->stage().newImage("left.png", side / 2.0, side / 2.0);
+    auto right = e->stage().newImage("right.png", side / 2.0, side / 2.0);
+    left->x = 80, left->y = 240;
+    right->x = 240, right->y = 240;
+    std::ptrdiff_t rise = 0;
+    {
+        CountingAllocator count;
+        e->render();
+        rise = CountingAllocator::most;
+    }
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    EXPECT_EQ(e->readPixel(80, 240), (engine::Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(e->readPixel(240, 240), (engine::Rgba8{255, 0, 0, 255}));
+    // The pixels only move: one decoded picture may stand beside its new texture for a moment, never two.
+    const auto one = static_cast<std::ptrdiff_t>(bytes);
+    EXPECT_GE(rise, one);
+    EXPECT_LT(rise, 2 * one);
+}
 
 // A small red tile and a green picture whose pixels alone pass the idle bound: each drawn once, then hidden
 // and left idle until neither keeps its pixels (the tile, idle longer, goes first; the picture is still too
