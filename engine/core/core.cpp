@@ -27,7 +27,7 @@ constexpr std::size_t kScaledFloorBytes = 8u << 20;
 constexpr int kMmapThreshold = 128 * 1024;
 constexpr int kHeapArenas = 2;
 // The least idle image pixels may hold, at the smallest window.
-constexpr std::size_t kIdleFloorBytes = 1u << 20;
+constexpr std::size_t kIdleFloorBytes = 256u << 10;
 
 std::string hintValue(const char* name) {
     const char* value = SDL_GetHint(name);

@@ -211,14 +211,16 @@ TextureCache::Held* TextureCache::keep(const TextureEntry& entry, Pixels decoded
 
 TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
     if (auto it = held_.find(entry.id); it != held_.end()) {
-        it->second.used = render_;
+        it->second.used = it->second.drawn = render_;
         heldLru_.splice(heldLru_.begin(), heldLru_, it->second.use);
         return &it->second;
     }
     if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
     if (Pixels decoded = decodeBytes(entry.file, entry.type); decoded.surface) {
         ++decodes_;
-        return keep(entry, std::move(decoded));
+        Held* held = keep(entry, std::move(decoded));
+        held->drawn = render_;
+        return held;
     }
     // Decoded once at load, the file can only fail now for want of memory: the draw waits for a frame that
     // has it.
@@ -229,6 +231,14 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
     return nullptr;
 }
 
+bool TextureCache::decodePixels(const TextureEntry& entry) {
+    Held* held = hold(entry);
+    if (!held) return false;
+    // Wanted by the draws to come, not by those that made the copies now shown.
+    held->drawn = 0;
+    return true;
+}
+
 void TextureCache::dropHeld(std::map<std::uint64_t, Held>::iterator it) {
     heldBytes_ -= it->second.bytes;
     heldLru_.erase(it->second.use);
@@ -236,17 +246,24 @@ void TextureCache::dropHeld(std::map<std::uint64_t, Held>::iterator it) {
 }
 
 bool TextureCache::endFrame() {
-    // Least recently used last: the idle ones are the end of the list.
+    // Pixels in a texture are what draws at the picture's own size show, not a source of copies.
+    const auto isIdle = [this](std::uint64_t id, const Held& held) {
+        if (render_ - held.used >= kRecentFrames) return true;
+        if (held.texture || held.drawn == 0 || held.drawn == render_) return false;
+        const auto seen = shown_.find(id);
+        return seen != shown_.end() && seen->second == render_;
+    };
     std::size_t idle = 0;
-    for (auto id = heldLru_.rbegin(); id != heldLru_.rend(); ++id) {
-        const Held& held = held_.find(*id)->second;
-        if (render_ - held.used < kRecentFrames) break;
-        idle += held.bytes;
-    }
+    for (const auto& [id, held] : held_)
+        if (isIdle(id, held)) idle += held.bytes;
+    // The least recently used go first: those left are the likeliest to be drawn from again.
     bool dropping = idle > idleBound_;
-    while (idle > idleBound_) {
-        const auto it = held_.find(heldLru_.back());
+    for (auto at = heldLru_.end(); at != heldLru_.begin() && idle > idleBound_;) {
+        const auto it = held_.find(*--at);
+        if (!isIdle(it->first, it->second)) continue;
         idle -= it->second.bytes;
+        // Past the one going, so that the next step back reaches the one before it.
+        ++at;
         dropHeld(it);
     }
     // Copies of pictures the scene no longer shows (a screen left behind, the scenery under a kept
@@ -279,11 +296,16 @@ SDL_Texture* TextureCache::texture(const TextureEntry& entry) {
     Held* held = hold(entry);
     if (!held) return nullptr;
     if (held->texture) return held->texture.get();
-    // Scaled copies read the pixels in the texture from now on, so the decoded copy can go.
+    // Scaled copies read the pixels in the texture from now on, so the decoded copy can go: at once unless a
+    // scaled image handed out this frame reads it yet (at the start-up several large pictures move in one
+    // frame).
     if (InTexture moved = intoTexture(held->decoded.surface.get()); moved.texture) {
         held->texture = std::move(moved.texture);
         held->inTexture = std::move(moved.view);
-        moved_.push_back(std::move(held->decoded));
+        if (held->readLater == render_)
+            moved_.push_back(std::move(held->decoded));
+        else
+            held->decoded = {};
         return held->texture.get();
     }
     // Without a texture to move them into, one is made from them and both are kept.
@@ -597,8 +619,9 @@ ScaledCopy TextureCache::scratchCopy(const TextureEntry& entry, const SDL_Rect& 
 
 ScaledCopy TextureCache::scaledImage(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
                                      SDL_Color tint) {
-    const Held* source = hold(entry);
+    Held* source = hold(entry);
     if (!source) return {};
+    source->readLater = render_;
     const SDL_Surface* pixels = source->pixels();
     ScaledCopy copy;
     copy.scaled = ScaledImage{

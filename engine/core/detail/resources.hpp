@@ -96,7 +96,7 @@ class TextureCache {
     // Has an entry's pixels decoded ahead of the draws that will use them, counted as used by this frame,
     // without making a texture of them (only a draw at the picture's own size needs one); false when the
     // entry keeps no pixels or they cannot be decoded.
-    bool decodePixels(const TextureEntry& entry) { return hold(entry) != nullptr; }
+    bool decodePixels(const TextureEntry& entry);
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
     // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
     // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
@@ -194,17 +194,21 @@ class TextureCache {
         SDL_Surface* pixels() const { return inTexture ? inTexture.get() : decoded.surface.get(); }
         std::size_t bytes = 0;
         std::uint64_t used = 0;  // the last render that used them
+        // The last render whose draws used them, when that was their last use; 0 while they wait for a
+        // draw (decoded at load or ahead of a screen).
+        std::uint64_t drawn = 0;
+        std::uint64_t readLater = 0;  // the last render handed a scaled image that reads them as it blends
         std::list<std::uint64_t>::iterator use;
     };
     std::map<std::uint64_t, Held> held_;
     std::list<std::uint64_t> heldLru_;
-    // The pixels of an entry, decoded on demand and counted as used by this frame; nothing when they cannot
-    // be decoded (logged once per image, and not tried again in this frame).
+    // The pixels of an entry, decoded on demand and counted as used by this frame's draws; nothing when they
+    // cannot be decoded (logged once per image, and not tried again in this frame).
     Held* hold(const TextureEntry& entry);
     // Holds freshly decoded pixels, counted as used by this frame: in their texture when one was made.
     Held* keep(const TextureEntry& entry, Pixels decoded, InTexture inTexture = {});
-    // Decoded pixels moved into a texture this frame: a scaled image drawn from them earlier in the frame
-    // may still read them, so they go when it ends.
+    // Decoded pixels moved into a texture this frame while a scaled image drawn from them earlier in the
+    // frame may still read them: they go when it ends.
     std::vector<Pixels> moved_;
     void dropHeld(std::map<std::uint64_t, Held>::iterator it);
     // Renders are numbered from 1, whether they draw anything or not (an unchanged picture is a render
@@ -213,12 +217,16 @@ class TextureCache {
     std::size_t heldBytes_ = 0, idleBytes_ = 0;
     // Pixels drawn within the last 60 renders (a second at 60 frames a second) are in use, never idle: a
     // layer that something passes over now and then keeps them. Start-up's pictures, decoded at load, stay as
-    // long.
+    // long. But a picture shown only through copies it made earlier is idle at once: its pixels serve only
+    // copies not made yet, as a picture that is gone serves the copies of its return (the start-up's
+    // pictures, all drawn by the first frame and most through tiny copies, would otherwise stay decoded for
+    // a second).
     static constexpr std::uint64_t kRecentFrames = 60;
-    // Idle pixels are kept up to the size of the largest pictures the game ships (the title backdrops, 4.0 MB
-    // each): the last pictures left behind survive a short absence, while the rest, most of what the
-    // start-up's pictures decode to, go back. That is at the 2x window; a smaller one sets less.
-    std::size_t idleBound_ = 4u << 20;
+    // Idle pixels are kept up to a megabyte: the pieces and effects a level last drew from (a few dozen
+    // small pictures) survive a short absence and make their new copies without decoding, while the rest,
+    // most of what the start-up's pictures decode to, go back. A large picture left behind is decoded again
+    // on its return, as a prefetch or the draw wants it. That is at the 2x window; a smaller one sets less.
+    std::size_t idleBound_ = 1u << 20;
     std::int64_t decodes_ = 0;
     std::set<std::uint64_t> failedThisFrame_, loggedFailures_;
 

@@ -3,7 +3,10 @@
 // (or failing to be) on demand.
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +220,57 @@ TEST(ImagePixels, AFolderUnderAnImagesNameIsRefusedAtLoad) {
     EXPECT_NE(log.lines[0].find("folder.png"), std::string::npos) << log.lines[0];
 }
 
+// Three pictures, each alone past the idle bound, kept moving a point a frame so that every frame draws
+// them: `shrunk` at half its size, through the copy its first frame made; `own` at its own size, from its
+// pixels themselves; `waiting` at half its size too, until a prefetch asks for its pixels ahead of a draw at
+// a new size. The two drawn through copies give their pixels back the frame after they made them, and still
+// show; the prefetched pixels stay for the draw they were decoded for.
+TEST(ImagePixels, APictureShownOnlyThroughItsCopiesGivesItsPixelsBackTheFrameAfter) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    // A square whose pixels pass the bound alone; 8 by 8 blocks of one colour, so that the half-size copy
+    // is the colour itself.
+    const int side =
+        (static_cast<int>(std::sqrt(static_cast<double>(e->idleImagePixelBound()) / 4)) / 16 + 1) * 16;
+    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
+    ASSERT_GT(bytes, e->idleImagePixelBound());
+    wftest::writePng(dir.res() / "shrunk.png", side, side, [](int, int) { return 0xFF00FF00u; });
+    wftest::writePng(dir.res() / "own.png", side, side, [](int, int) { return 0xFFFF0000u; });
+    wftest::writePng(dir.res() / "waiting.png", side, side, [](int, int) { return 0xFF0000FFu; });
+    const double half = side / 4.0;  // points at 2x
+    auto shrunk = e->stage().newImage("shrunk.png", half, half);
+    auto own = e->stage().newImage("own.png", 2 * half, 2 * half);
+    auto waiting = e->stage().newImage("waiting.png", half, half);
+    shrunk->x = 60, shrunk->y = 60;
+    own->x = 160, own->y = 300;
+    waiting->x = 260, waiting->y = 60;
+    auto frame = [&] {
+        for (auto* image : {&shrunk, &own, &waiting})
+            (*image)->x += 1;
+        e->render();
+    };
+    frame();
+    ASSERT_EQ(e->imagePixelBytes(), 3 * bytes);
+
+    // The copies serve from the next frame on: `waiting` too gives its pixels back, until the prefetch.
+    frame();
+    EXPECT_EQ(e->imagePixelBytes(), bytes);
+    e->prefetchTextures(std::vector<std::string>{"waiting.png"});
+    e->runFrame();
+    const std::int64_t decodes = e->imageDecodeCount();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    EXPECT_EQ(e->readPixel(static_cast<int>(shrunk->x), 60), (engine::Rgba8{0, 255, 0, 255}));
+    // The prefetched pixels make the new size's copy: nothing is decoded for it.
+    waiting->xScale = waiting->yScale = 1.5;
+    frame();
+    EXPECT_EQ(e->readPixel(static_cast<int>(waiting->x), 60), (engine::Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes);
+    EXPECT_EQ(e->imageDecodeCount(), 4);  // the three at load, and `waiting` again for the prefetch
+}
+
 // SDL's allocator, refusing blocks of one size range while `refuse` is set, so that the pixels of one
 // picture cannot be decoded.
 struct RefusingAllocator {
@@ -245,6 +299,78 @@ struct RefusingAllocator {
         SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
     }
 };
+
+// SDL's allocator, counting the bytes it has handed out less those it had back since the count began (blocks
+// from before included, by the size the C library gave them), and the most at any moment.
+struct CountingAllocator {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::ptrdiff_t live = 0, most = 0;
+
+    static void* note(void* p) {
+        if (p) {
+            live += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+            most = std::max(most, live);
+        }
+        return p;
+    }
+    static void forget(void* p) {
+        if (p) live -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+    }
+    static void* allocate(std::size_t size) { return note(malloc_(size)); }
+    static void* allocateZeroed(std::size_t n, std::size_t size) { return note(calloc_(n, size)); }
+    static void* reallocate(void* p, std::size_t size) {
+        forget(p);
+        return note(realloc_(p, size));
+    }
+    static void release(void* p) {
+        forget(p);
+        free_(p);
+    }
+
+    CountingAllocator() {
+        live = most = 0;
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
+    }
+    ~CountingAllocator() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+};
+
+// Two pictures loaded alone (decoded, not yet in a texture), then drawn at their own size in one frame:
+// each moves into a texture of its own, and its decoded pixels go at once, so that the frame never holds
+// both pictures twice over (as the start-up's first frame would, with the title scene's backdrops).
+TEST(ImagePixels, PicturesMovingIntoTheirTexturesInOneFrameHoldOneExtraPictureAtMost) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    const int side = 512;
+    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
+    wftest::writePng(dir.res() / "left.png", side, side, [](int, int) { return 0xFF00FF00u; });
+    wftest::writePng(dir.res() / "right.png", side, side, [](int, int) { return 0xFFFF0000u; });
+    ASSERT_TRUE(e->imagePixelSize("left.png") && e->imagePixelSize("right.png"));
+    // The frame's own buffers made first, by a frame that draws no picture.
+    e->stage().newRect(10, 10, 4, 4);
+    e->render();
+    auto left = e->stage().newImage("left.png", side / 2.0, side / 2.0);
+    auto right = e->stage().newImage("right.png", side / 2.0, side / 2.0);
+    left->x = 80, left->y = 240;
+    right->x = 240, right->y = 240;
+    std::ptrdiff_t rise = 0;
+    {
+        CountingAllocator count;
+        e->render();
+        rise = CountingAllocator::most;
+    }
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    EXPECT_EQ(e->readPixel(80, 240), (engine::Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(e->readPixel(240, 240), (engine::Rgba8{255, 0, 0, 255}));
+    // The pixels only move: one decoded picture may stand beside its new texture for a moment, never two.
+    const auto one = static_cast<std::ptrdiff_t>(bytes);
+    EXPECT_GE(rise, one);
+    EXPECT_LT(rise, 2 * one);
+}
 
 // A small red tile and a green picture whose pixels alone pass the idle bound: each drawn once, then hidden
 // and left idle until neither keeps its pixels (the tile, idle longer, goes first; the picture is still too
