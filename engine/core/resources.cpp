@@ -218,6 +218,10 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
     if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
     if (Pixels decoded = decodeBytes(entry.file, entry.type); decoded.surface) {
         ++decodes_;
+        if (const auto early = givenBackEarly_.find(entry.id); early != givenBackEarly_.end()) {
+            if (render_ - early->second < kRecentFrames) cameBack_.insert(entry.id);
+            givenBackEarly_.erase(early);
+        }
         Held* held = keep(entry, std::move(decoded));
         held->drawn = render_;
         return held;
@@ -249,7 +253,7 @@ bool TextureCache::endFrame() {
     // Pixels in a texture are what draws at the picture's own size show, not a source of copies.
     const auto isIdle = [this](std::uint64_t id, const Held& held) {
         if (render_ - held.used >= kRecentFrames) return true;
-        if (held.texture || held.drawn == 0 || held.drawn == render_) return false;
+        if (held.texture || held.drawn == 0 || held.drawn == render_ || cameBack_.contains(id)) return false;
         const auto seen = shown_.find(id);
         return seen != shown_.end() && seen->second == render_;
     };
@@ -262,6 +266,7 @@ bool TextureCache::endFrame() {
         const auto it = held_.find(*--at);
         if (!isIdle(it->first, it->second)) continue;
         idle -= it->second.bytes;
+        if (render_ - it->second.used < kRecentFrames) givenBackEarly_[it->first] = render_;
         // Past the one going, so that the next step back reaches the one before it.
         ++at;
         dropHeld(it);

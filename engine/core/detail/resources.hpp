@@ -222,6 +222,11 @@ class TextureCache {
     // pictures, all drawn by the first frame and most through tiny copies, would otherwise stay decoded for
     // a second).
     static constexpr std::uint64_t kRecentFrames = 60;
+    // Pictures given back at once that a draw wanted again within that second (a title that changes its size
+    // every few frames, bats zooming): they are decoded for each new size, so they keep their pixels by the
+    // rule of use alone from then on. The render each picture was last given back at once.
+    std::map<std::uint64_t, std::uint64_t> givenBackEarly_;
+    std::set<std::uint64_t> cameBack_;
     // Idle pixels are kept up to a megabyte: the pieces and effects a level last drew from (a few dozen
     // small pictures) survive a short absence and make their new copies without decoding, while the rest,
     // most of what the start-up's pictures decode to, go back. A large picture left behind is decoded again

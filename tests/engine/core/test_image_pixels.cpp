@@ -271,6 +271,29 @@ TEST(ImagePixels, APictureShownOnlyThroughItsCopiesGivesItsPixelsBackTheFrameAft
     EXPECT_EQ(e->imageDecodeCount(), 4);  // the three at load, and `waiting` again for the prefetch
 }
 
+// A title that changes its size every few frames (the logo's distortion, the bats' zoom) is shown through a
+// copy in between: given back at once, its pixels would be decoded again at every new size.
+TEST(ImagePixels, APictureThatChangesSizeEveryFewFramesIsDecodedOnceMoreAtMost) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    const int side =
+        (static_cast<int>(std::sqrt(static_cast<double>(e->idleImagePixelBound()) / 4)) / 16 + 1) * 16;
+    ASSERT_GT(static_cast<std::size_t>(side) * side * 4, e->idleImagePixelBound());
+    wftest::writePng(dir.res() / "title.png", side, side, [](int, int) { return 0xFF00FF00u; });
+    auto title = e->stage().newImage("title.png", side / 4.0, side / 4.0);
+    title->x = 160, title->y = 240;
+    e->render();
+    const std::int64_t atLoad = e->imageDecodeCount();
+    for (int frame = 1; frame <= 120; ++frame) {
+        if (frame % 6 == 0) title->xScale = title->yScale = 1.0 + 0.01 * (frame / 6 % 5);
+        title->x = 160 + frame % 2;
+        e->render();
+    }
+    EXPECT_LE(e->imageDecodeCount() - atLoad, 1);
+    EXPECT_EQ(e->readPixel(160, 240), (engine::Rgba8{0, 255, 0, 255}));
+}
+
 // SDL's allocator, refusing blocks of one size range while `refuse` is set, so that the pixels of one
 // picture cannot be decoded.
 struct RefusingAllocator {
