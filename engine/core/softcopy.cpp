@@ -483,14 +483,26 @@ void SoftCopy::noteScratch(std::size_t pixels) {
     if (pixels > kKeptPixels) lastLarge_ = copies_;
 }
 
+void SoftCopy::trimIdleScratch() {
+    // What large copies grew, once none has needed it for a while. Before a copy is worked out, never in
+    // between: a turned scaled image is read from the scratch it was made whole in.
+    if (copies_ - lastLarge_ < kLargeScratchCopies) return;
+    trimScratch(scaled_);
+    trimScratch(turned_);
+    trimScratch(row_);
+    trimScratch(whole_);
+}
+
 std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
+    trimIdleScratch();
     lazy_ = nullptr;
     return start(image, request, frame);
 }
 
 std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
+    trimIdleScratch();
     lazy_ = nullptr;
     to_ = {};
     if (image.w <= 0 || image.h <= 0 || image.part.w <= 0 || image.part.h <= 0) return to_;
@@ -517,13 +529,7 @@ std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRe
 std::optional<SDL_Rect> SoftCopy::start(const ImageView& image, const CopyRequest& request,
                                         const FrameInfo& frame) {
     to_ = {};
-    // What large copies grew, once none has needed it for a while.
-    if (++copies_ - lastLarge_ > kLargeScratchCopies) {
-        trimScratch(scaled_);
-        trimScratch(turned_);
-        trimScratch(row_);
-        trimScratch(whole_);
-    }
+    ++copies_;
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
     plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;

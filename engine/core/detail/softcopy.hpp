@@ -100,6 +100,7 @@ class SoftCopy {
     // Copies prepared, and the last one whose scratch held more than copies commonly need.
     std::uint64_t copies_ = 0, lastLarge_ = 0;
     void noteScratch(std::size_t pixels);
+    void trimIdleScratch();
     std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands

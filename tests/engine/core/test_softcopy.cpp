@@ -393,6 +393,47 @@ TEST(SoftCopy, AScaledImageReadAsItIsBlendedMatchesItsCopyMadeWhole) {
                         }
 }
 
+// A copier lets go of the scratch a large copy grew once thousands of copies have not needed it. Small
+// turned scaled images drawn copy after copy past that moment, each made whole in that scratch first, are
+// read from memory the copier holds: each draws what a fresh copier draws.
+TEST(SoftCopy, ScratchLetGoAfterALargeCopyIsNeverReadAgain) {
+    const std::vector<std::uint32_t> large = runs(700, 400, 3), small = runs(24, 20, 4);
+    FrameInfo info;
+    info.w = kFrameW, info.h = kFrameH, info.alpha = true, info.clip = {0, 0, kFrameW, kFrameH};
+    auto turnedTo = [](SDL_FRect dst, double degrees, float scale) {
+        CopyRequest r;
+        r.src = {0, 0, static_cast<int>(dst.w * scale), static_cast<int>(dst.h * scale)};
+        r.dst = dst;
+        r.turned = true;
+        r.degrees = degrees;
+        r.centre = {dst.w / 2, dst.h / 2};
+        r.scaleX = r.scaleY = scale;
+        return r;
+    };
+    const ScaledImage piece{{small.data(), 24, 20, 24}, {0, 0, 24, 20}, 30, 26, true, {255, 255, 255, 255}};
+    const CopyRequest turned = turnedTo({20.5f, 15.5f, 30, 26}, 17, 1);
+    const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+    std::vector<std::uint32_t> fresh = background;
+    SoftCopy other;
+    const auto freshArea = other.prepare(piece, turned, info);
+    ASSERT_TRUE(freshArea);
+    blendInto(other, *freshArea, fresh);
+    ASSERT_NE(fresh, background) << "the copy drew nothing";
+
+    SoftCopy copier;
+    // More pixels than the copier keeps for long.
+    const ScaledImage big{{large.data(), 700, 400, 700}, {0, 0, 700, 400}, 690, 390, true,
+                          {255, 255, 255, 255}};
+    ASSERT_TRUE(copier.prepare(big, turnedTo({-10.5f, -10.5f, 345, 195}, 3, 2), info));
+    for (int i = 0; i < 6000; ++i) {
+        std::vector<std::uint32_t> ours = background;
+        const auto area = copier.prepare(piece, turned, info);
+        ASSERT_TRUE(area);
+        blendInto(copier, *area, ours);
+        ASSERT_EQ(ours, fresh) << "copy " << i + 1 << " after the large one";
+    }
+}
+
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
     struct Case {
         const char* name;
