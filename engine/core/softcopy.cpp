@@ -392,10 +392,24 @@ void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Co
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Clear pixels leave the frame's colours as they are, and opaque ones drawn unmodulated and blended
+    // cover them, by the very sums below: texts and plates are mostly one or the other.
+    const bool covers = !Add && (m.a & m.r & m.g & m.b) == 255;
     int x = 0;
     for (; x + 4 <= n; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i sa = _mm_and_si128(s, alphaBytes);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) {
+            if constexpr (!Alpha)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(alphaBytes, d));
+            continue;
+        }
+        if (covers && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBytes)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                             Alpha ? s : _mm_andnot_si128(alphaBytes, s));
+            continue;
+        }
         const __m128i lo =
             blendHalf<Add, Alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod, alphaLanes);
         const __m128i hi =
