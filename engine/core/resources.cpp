@@ -508,6 +508,18 @@ SdlPtr<SDL_Texture> TextureCache::fromSurface(SDL_Surface* surface) const {
     return texture;
 }
 
+SdlPtr<SDL_Texture> TextureCache::readableFromSurface(SDL_Surface* surface) const {
+    if (!keepPixels_ || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return fromSurface(surface);
+    // The software renderer's streaming texture is a surface like any other, whose pixels stay where a
+    // lock finds them.
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0)
+        return fromSurface(surface);
+    prepare(texture.get());
+    return texture;
+}
+
 void TextureCache::prepare(SDL_Texture* texture) const {
     // A serial of its own, so that what a frame drew can be told from what the last one drew.
     SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(++textureSerial_)));

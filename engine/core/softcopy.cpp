@@ -88,6 +88,39 @@ inline std::uint32_t smoothPixel(const std::uint32_t* top, const std::uint32_t* 
     return out;
 }
 
+// A row of smoothly stretched pixels, the i-th mixing source pixels across[i] and the one after it by
+// weights[i], from the rows `top` and `bottom` mixed by `down`.
+#ifdef __SSE2__
+void smoothRow(const std::uint32_t* top, const std::uint32_t* bottom, int down, const int* across,
+               const int* weights, int n, std::uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = _mm_set1_epi16(static_cast<short>(128 - down)),
+                  below = _mm_set1_epi16(static_cast<short>(down));
+    for (int x = 0; x < n; ++x) {
+        const int i = across[x], w = weights[x];
+        // A pixel that takes its source whole reads nothing past it: it may be the last.
+        const __m128i t = w ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + i))
+                            : _mm_cvtsi32_si128(static_cast<int>(top[i]));
+        const __m128i b = w ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + i))
+                            : _mm_cvtsi32_si128(static_cast<int>(bottom[i]));
+        // Down the two columns, each channel in a lane: the first pixel's four, then the next one's.
+        const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), up),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), below));
+        // Then across, each channel of the first beside the same of the next, in 32-bit sums.
+        const __m128i pairs = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+        __m128i sum = _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(w << 16 | (128 - w))), 14);
+        sum = _mm_packs_epi32(sum, sum);
+        out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    }
+}
+#else
+void smoothRow(const std::uint32_t* top, const std::uint32_t* bottom, int down, const int* across,
+               const int* weights, int n, std::uint32_t* out) {
+    for (int x = 0; x < n; ++x)
+        out[x] = smoothPixel(top, bottom, down, across[x], weights[x]);
+}
+#endif
+
 // The colours multiplied by a tint, as the copy cache tints its copies.
 inline std::uint32_t tinted(std::uint32_t p, const SDL_Color& tint) {
     const std::uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255,
@@ -110,8 +143,7 @@ void scaledRow(const ScaledImage& s, int y, const int* across, const int* weight
         SmoothSteps(s.part.h, s.h).at(y, index, down);
         const std::uint32_t* top = base + static_cast<std::ptrdiff_t>(index) * image.pitch;
         const std::uint32_t* bottom = down ? top + image.pitch : top;
-        for (int x = 0; x < n; ++x)
-            out[x] = smoothPixel(top, bottom, down, across[x], weights[x]);
+        smoothRow(top, bottom, down, across, weights, n, out);
     } else {
         const Steps down(s.part.h, s.h);
         const std::uint32_t* row = base + static_cast<std::ptrdiff_t>(down.at(y)) * image.pitch;
@@ -121,6 +153,22 @@ void scaledRow(const ScaledImage& s, int y, const int* across, const int* weight
     if (tints(s.tint))
         for (int x = 0; x < n; ++x)
             out[x] = tinted(out[x], s.tint);
+}
+
+// The part `from` of an image stretched smoothly to w x h into `out`, as SDL_SoftStretchLinear stretches it.
+ImageView smoothStretch(const ImageView& image, const SDL_Rect& from, int w, int h, std::vector<int>& across,
+                        std::vector<int>& weights, std::vector<std::uint32_t>& out) {
+    const ScaledImage scaled{image, from, w, h, true, {255, 255, 255, 255}};
+    across.resize(static_cast<std::size_t>(w));
+    weights.resize(across.size());
+    const SmoothSteps steps(from.w, w);
+    for (int x = 0; x < w; ++x)
+        steps.at(x, across[static_cast<std::size_t>(x)], weights[static_cast<std::size_t>(x)]);
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        scaledRow(scaled, y, across.data(), weights.data(), w,
+                  out.data() + static_cast<std::ptrdiff_t>(y) * w);
+    return {out.data(), w, h, w};
 }
 
 struct FreeSurface {
@@ -240,9 +288,25 @@ void inside(int start, int step, int size, int& x0, int& x1) {
     x1 = static_cast<int>(std::max(lo, up));
 }
 
-// The image turned into `box` (zero where nothing of it lands), sampled nearest as SDL's rotozoomer does.
+// One smoothly turned pixel, as SDL's rotozoomer mixes it: across the top and the bottom pair by the 16.16
+// position's fraction, each rounded down to a byte, then down between them.
+inline std::uint32_t smoothTurnPixel(const std::uint32_t* at, int pitch, int ex, int ey) {
+    const std::uint32_t c00 = at[0], c01 = at[1], c10 = at[pitch], c11 = at[pitch + 1];
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>(c00 >> shift & 0xFF), b = static_cast<int>(c01 >> shift & 0xFF);
+        const int c = static_cast<int>(c10 >> shift & 0xFF), d = static_cast<int>(c11 >> shift & 0xFF);
+        const int top = ((((b - a) * ex) >> 16) + a) & 0xFF;
+        const int bottom = ((((d - c) * ex) >> 16) + c) & 0xFF;
+        out |= static_cast<std::uint32_t>(((((bottom - top) * ey) >> 16) + top) & 0xFF) << shift;
+    }
+    return out;
+}
+
+// The image turned into `box` (zero where nothing of it lands), sampled nearest or smoothly as SDL's
+// rotozoomer does.
 ImageView turn(const ImageView& image, double degrees, const SDL_Rect& box, double cosine, double sine,
-               const SDL_FPoint& centre, std::vector<std::uint32_t>& out) {
+               const SDL_FPoint& centre, bool smooth, std::vector<std::uint32_t>& out) {
     out.assign(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h), 0);
     std::uint32_t* row = out.data();
     if (const int quarter = static_cast<int>(degrees / 90); quarter == degrees / 90) {
@@ -263,11 +327,19 @@ ImageView turn(const ImageView& image, double degrees, const SDL_Rect& box, doub
         const double fx = box.x + 0 + 0.5 - centre.x, fy = box.y + y + 0.5 - centre.y;
         const int sdx = static_cast<int>((icos * fx - isin * fy) + cx - kHalf);
         const int sdy = static_cast<int>((isin * fx + icos * fy) + cy - kHalf);
-        // SDL tests every pixel of the row for landing on the image; the ones that do are one run.
+        // SDL tests every pixel of the row for landing on the image; the ones that do are one run. A smooth
+        // turn's pixel lands only where it has a neighbour to the right and below to mix with.
         int x0 = 0, x1 = box.w;
-        inside(sdx, icos, image.w, x0, x1);
-        inside(sdy, isin, image.h, x0, x1);
+        inside(sdx, icos, smooth ? image.w - 1 : image.w, x0, x1);
+        inside(sdy, isin, smooth ? image.h - 1 : image.h, x0, x1);
         int px = sdx + x0 * icos, py = sdy + x0 * isin;
+        if (smooth) {
+            for (int x = x0; x < x1; ++x, px += icos, py += isin)
+                row[x] = smoothTurnPixel(
+                    image.pixels + static_cast<std::ptrdiff_t>(py >> 16) * image.pitch + (px >> 16),
+                    image.pitch, px & 0xFFFF, py & 0xFFFF);
+            continue;
+        }
         for (int x = x0; x < x1; ++x, px += icos, py += isin)
             row[x] = image.pixels[static_cast<std::ptrdiff_t>(py >> 16) * image.pitch + (px >> 16)];
     }
@@ -320,10 +392,24 @@ void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n, const SDL_Co
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Clear pixels leave the frame's colours as they are, and opaque ones drawn unmodulated and blended
+    // cover them, by the very sums below: texts and plates are mostly one or the other.
+    const bool covers = !Add && (m.a & m.r & m.g & m.b) == 255;
     int x = 0;
     for (; x + 4 <= n; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i sa = _mm_and_si128(s, alphaBytes);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) {
+            if constexpr (!Alpha)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_andnot_si128(alphaBytes, d));
+            continue;
+        }
+        if (covers && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBytes)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                             Alpha ? s : _mm_andnot_si128(alphaBytes, s));
+            continue;
+        }
         const __m128i lo =
             blendHalf<Add, Alpha>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod, alphaLanes);
         const __m128i hi =
@@ -408,6 +494,8 @@ void quickSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
 
 // A quarter of the largest window's frame: board pieces, texts and most layers stay well below it.
 constexpr std::size_t kKeptPixels = 256 * 1024;
+// The turns of still images kept at once: a screenful of turned texts at three times their size.
+constexpr std::size_t kKeptTurnPixels = 512 * 1024;
 // Copies worked out since a large one last needed the scratch, before the scratch is let go: a layer drawn
 // every few frames keeps it, instead of mapping, zeroing and unmapping megabytes each time.
 constexpr std::uint64_t kLargeScratchCopies = 4096;
@@ -432,8 +520,101 @@ bool quickSumsKnown() {
 }  // namespace
 
 bool SoftCopy::handles(const CopyRequest& request) {
-    return request.scaleMode == SDL_ScaleModeNearest &&
-           (request.blend == SDL_BLENDMODE_ADD || request.blend == SDL_BLENDMODE_BLEND);
+    if (request.blend != SDL_BLENDMODE_ADD && request.blend != SDL_BLENDMODE_BLEND) return false;
+    if (request.scaleMode == SDL_ScaleModeNearest) return true;
+    // SDL stretches and turns a smooth copy by sums worked out here, but scales an upright one through
+    // temporary surfaces whose clipping differs.
+    const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
+    return turning && smoothTurnSumsKnown();
+}
+
+bool SoftCopy::smoothTurnSumsKnown() {
+    // Tried once on a few pixels against SDL's own software renderer: at the image's size and stretched,
+    // tinted, at the renderer's scale and not.
+    static const bool known = [] {
+        if (!stretchSumsKnown()) return false;
+        constexpr int kW = 9, kH = 7, kFrame = 40;
+        std::uint32_t pixels[kH][kW];
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t v =
+                    0x9E3779B1u * static_cast<std::uint32_t>(y * kW + x + 1) ^ 0x5A5AA5A5u;
+                const std::uint32_t alpha = (x + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? 255 : v >> 24;
+                pixels[y][x] = alpha << 24 | (v & 0xFFFFFF);
+            }
+        std::vector<std::uint32_t> background(static_cast<std::size_t>(kFrame) * kFrame);
+        for (std::size_t i = 0; i < background.size(); ++i)
+            background[i] = 0x85EBCA77u * static_cast<std::uint32_t>(i + 3);
+        SdlSurface frame(SDL_CreateRGBSurfaceWithFormat(0, kFrame, kFrame, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!frame.get()) return false;
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+        if (!renderer) return false;
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+        bool same = texture && SDL_UpdateTexture(texture, nullptr, pixels, kW * 4) == 0;
+        struct Case {
+            SDL_FRect dst;
+            double degrees;
+            float scale;
+            SDL_Color mod;
+        };
+        const Case cases[] = {{{5.5f, 6.25f, 9, 7}, 7, 1, {255, 200, 60, 255}},
+                              {{4.5f, 3.75f, 14, 11}, -3, 1, {255, 255, 255, 180}},
+                              {{3.25f, 2.5f, 6, 5}, 33, 2, {90, 255, 140, 255}},
+                              {{2.75f, 3.5f, 9, 7}, -170, 2, {255, 255, 255, 255}}};
+        for (const Case& c : cases) {
+            if (!same) break;
+            std::copy(background.begin(), background.end(), static_cast<std::uint32_t*>(frame.get()->pixels));
+            SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+            SDL_SetTextureAlphaMod(texture, c.mod.a);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            SDL_RenderSetScale(renderer, c.scale, c.scale);
+            const SDL_Rect all{0, 0, kW, kH};
+            const SDL_FPoint centre{c.dst.w / 2, c.dst.h / 3};
+            SDL_RenderCopyExF(renderer, texture, &all, &c.dst, c.degrees, &centre, SDL_FLIP_NONE);
+            SDL_RenderFlush(renderer);
+            CopyRequest request;
+            request.src = all;
+            request.dst = c.dst;
+            request.turned = true;
+            request.degrees = c.degrees;
+            request.centre = centre;
+            request.scaleX = request.scaleY = c.scale;
+            request.mod = c.mod;
+            request.scaleMode = SDL_ScaleModeLinear;
+            FrameInfo info;
+            info.w = info.h = kFrame;
+            info.clip = {0, 0, kFrame, kFrame};
+            std::vector<std::uint32_t> ours = background;
+            SoftCopy copier;
+            const auto area = copier.start(ImageView{&pixels[0][0], kW, kH, kW}, request, info);
+            if (!area) {
+                same = false;
+                break;
+            }
+            if (area->w > 0 && area->h > 0)
+                copier.blend(ours.data() + static_cast<std::ptrdiff_t>(area->y) * kFrame + area->x, kFrame, 0,
+                             area->h);
+            same = std::equal(ours.begin(), ours.end(),
+                              static_cast<const std::uint32_t*>(frame.get()->pixels)) &&
+                   ours != background;
+        }
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        return same;
+    }();
+    return known;
+}
+
+void SoftCopy::newFrame() {
+    ++frame_;
+    // A turn the last frame did not draw is of an image that stopped turning, changed size or left.
+    std::erase_if(kept_, [this](const KeptTurn& k) {
+        if (k.frame + 1 >= frame_) return false;
+        keptPixels_ -= k.pixels.size();
+        return true;
+    });
 }
 
 bool SoftCopy::stretchSumsKnown() {
@@ -483,21 +664,52 @@ void SoftCopy::noteScratch(std::size_t pixels) {
     if (pixels > kKeptPixels) lastLarge_ = copies_;
 }
 
+void SoftCopy::trimIdleScratch() {
+    // What large copies grew, once none has needed it for a while. Before a copy is worked out, never in
+    // between: a turned scaled image is read from the scratch it was made whole in.
+    if (copies_ - lastLarge_ < kLargeScratchCopies) return;
+    trimScratch(scaled_);
+    trimScratch(turned_);
+    trimScratch(row_);
+    trimScratch(whole_);
+}
+
 std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
+    trimIdleScratch();
     lazy_ = nullptr;
     return start(image, request, frame);
 }
 
 std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
+    trimIdleScratch();
     lazy_ = nullptr;
     to_ = {};
     if (image.w <= 0 || image.h <= 0 || image.part.w <= 0 || image.part.h <= 0) return to_;
     if (!stretchSumsKnown()) return std::nullopt;
     const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
     if (turning) {
-        // A turn samples the image anywhere: it is made whole first.
+        // A turn samples the image anywhere: it is made whole first. Where SDL would first stretch it to the
+        // turn's size (to the nearest pixel: the renderer's coordinates are coarser than the frame's), only
+        // the pixels that stretch reads are worked out.
+        const int w = static_cast<int>(request.dst.w), h = static_cast<int>(request.dst.h);
+        const bool whole =
+            request.src.x == 0 && request.src.y == 0 && request.src.w == image.w && request.src.h == image.h;
+        if (whole && w > 0 && h > 0 && (w != image.w || h != image.h)) {
+            whole_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            lazy_ = &image;
+            readColumns(0, image.w, w, 0, w);
+            const Steps down(image.h, h);
+            for (int y = 0; y < h; ++y)
+                scaledRow(image, down.at(y), across_.data(), weights_.data(), w,
+                          whole_.data() + static_cast<std::ptrdiff_t>(y) * w);
+            lazy_ = nullptr;
+            noteScratch(whole_.size());
+            CopyRequest stretched = request;
+            stretched.src = {0, 0, w, h};
+            return start(ImageView{whole_.data(), w, h, w}, stretched, frame);
+        }
         whole_.resize(static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h));
         lazy_ = &image;
         readColumns(0, image.w, image.w, 0, image.w);
@@ -517,13 +729,7 @@ std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRe
 std::optional<SDL_Rect> SoftCopy::start(const ImageView& image, const CopyRequest& request,
                                         const FrameInfo& frame) {
     to_ = {};
-    // What large copies grew, once none has needed it for a while.
-    if (++copies_ - lastLarge_ > kLargeScratchCopies) {
-        trimScratch(scaled_);
-        trimScratch(turned_);
-        trimScratch(row_);
-        trimScratch(whole_);
-    }
+    ++copies_;
     mod_ = request.mod;
     add_ = request.blend == SDL_BLENDMODE_ADD;
     plain_ = !add_ && (mod_.a & mod_.r & mod_.g & mod_.b) == 255;
@@ -620,17 +826,58 @@ std::optional<SDL_Rect> SoftCopy::turned(const ImageView& image, const SDL_Rect&
                           static_cast<int>(static_cast<float>(at.h) * request.scaleY)};
     if ((unscaled || (scaled.w == box.w && scaled.h == box.h)) && !unscaledBlit()) return std::nullopt;
 
-    ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
-                   image.pitch};
-    if (src.w != dst.w || src.h != dst.h) {
-        base = stretch(image, src, dst.w, dst.h, scaled_);
-        noteScratch(scaled_.size());
+    const bool smooth = request.scaleMode == SDL_ScaleModeLinear;
+    const auto same = [&](const KeptTurn& k) {
+        return k.still == request.still && k.imageW == image.w && k.imageH == image.h &&
+               SDL_RectEquals(&k.src, &src) && k.w == dst.w && k.h == dst.h && k.degrees == request.degrees &&
+               k.centre.x == request.centre.x && k.centre.y == request.centre.y && k.smooth == smooth;
+    };
+    const auto found = request.still ? std::find_if(kept_.begin(), kept_.end(), same) : kept_.end();
+    if (found != kept_.end()) {
+        found->frame = frame_;
+        source_ = {found->pixels.data(), box.w, box.h, box.w};
+    } else {
+        ImageView base{image.pixels + static_cast<std::ptrdiff_t>(src.y) * image.pitch + src.x, src.w, src.h,
+                       image.pitch};
+        if (src.w != dst.w || src.h != dst.h) {
+            base = smooth ? smoothStretch(image, src, dst.w, dst.h, smoothAcross_, smoothWeights_, scaled_)
+                          : stretch(image, src, dst.w, dst.h, scaled_);
+            noteScratch(scaled_.size());
+        }
+        const std::size_t pixels = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+        if (request.still && keptPixels_ + pixels <= kKeptTurnPixels) {
+            kept_.push_back({request.still,
+                             image.w,
+                             image.h,
+                             src,
+                             dst.w,
+                             dst.h,
+                             request.degrees,
+                             request.centre,
+                             smooth,
+                             {},
+                             frame_});
+            keptPixels_ += pixels;
+            source_ =
+                turn(base, request.degrees, box, cosine, sine, request.centre, smooth, kept_.back().pixels);
+        } else {
+            source_ = turn(base, request.degrees, box, cosine, sine, request.centre, smooth, turned_);
+            noteScratch(turned_.size());
+        }
     }
-    source_ = turn(base, request.degrees, box, cosine, sine, request.centre, turned_);
-    noteScratch(turned_.size());
     const bool placed = unscaled ? clipBlit(source_, nullptr, at.x, at.y, frame.clip, from_, to_)
                                  : clipScaledBlit(source_, nullptr, scaled, frame.clip, from_, to_);
     if (!placed) return SDL_Rect{};
+    if (smooth && (from_.w != to_.w || from_.h != to_.h)) {
+        // SDL scales a smooth turn to the frame by stretching the part that lands smoothly into a surface of
+        // its own, which it then blends unscaled; here its rows are stretched as they are blended.
+        if (!unscaledBlit()) return std::nullopt;
+        landing_ = {source_, from_, to_.w, to_.h, true, {255, 255, 255, 255}};
+        lazy_ = &landing_;
+        readRows(0, to_.h, to_.h);
+        readColumns(0, to_.w, to_.w);
+        return to_;
+    }
     readRows(from_.y, from_.h, to_.h);
     readColumns(from_.x, from_.w, to_.w);
     return to_;

@@ -184,12 +184,11 @@ void Text::drawRaster(DrawContext& dc, const Affine& world, Color color, float a
             SDL_Rect to{left, top + static_cast<int>(i) * l.lineSkip, line->w, line->h};
             SDL_BlitSurface(line.get(), nullptr, canvas.get(), &to);
         }
-        l.texture = core().textures->fromSurface(canvas.get());
+        l.texture = core().textures->readableFromSurface(canvas.get());
     }
     if (!l.texture) return;
     const Bounds box = localBounds();
-    dc.quad(l.texture.get(), world * Affine::translate(dx, dy), box, SDL_FRect{0, 0, 1, 1},
-            detail::toSdl(color, a));
+    dc.raster(l.texture.get(), world * Affine::translate(dx, dy), box, detail::toSdl(color, a));
 }
 
 void Text::draw(DrawContext& dc, const Affine& world, float parentAlpha) {

@@ -112,7 +112,7 @@ bool softBlend(SoftFrame& soft, SDL_Renderer* renderer, const std::optional<SDL_
 // can be read and the copy is one of those SDL blends pixel by pixel; false, with nothing drawn, where it is
 // not.
 bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect* src,
-              const Affine& world, const Bounds& local, const CopyPlacement& p) {
+              const Affine& world, const Bounds& local, const CopyPlacement& p, std::uint64_t still = 0) {
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
@@ -136,6 +136,7 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     SDL_GetTextureAlphaMod(tex, &request.mod.a);
     SDL_GetTextureBlendMode(tex, &request.blend);
     SDL_GetTextureScaleMode(tex, &request.scaleMode);
+    request.still = still;
     if (!SoftCopy::handles(request)) return false;
     const ImageView image{static_cast<const std::uint32_t*>(memory), tw, th, pitch / 4};
     return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
@@ -196,6 +197,24 @@ void DrawContext::quad(SDL_Texture* tex, const Affine& world, const Bounds& loca
     vertex(world.apply(Point{local.xMin, local.yMax}), color, {u0, v1});
     triangle(base, base + 1, base + 2);
     triangle(base, base + 2, base + 3);
+}
+
+void DrawContext::raster(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_Color color) {
+    if (!signing && preferCopies && soft && tex && color.a != 0) {
+        if (const auto placement = copyPlacement(world)) {
+            flush();
+            SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(tex, color.a);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            const auto serial =
+                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(tex)));
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const SDL_Rect src{0, 0, tw, th};
+            if (softCopy(*soft, renderer, tex, &src, world, local, *placement, serial)) return;
+        }
+    }
+    quad(tex, world, local, SDL_FRect{0, 0, 1, 1}, color);
 }
 
 void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,

@@ -104,6 +104,10 @@ struct DrawContext {
     // A textured quad covering `local` (object coordinates) with texture coordinates u0..u1, v0..v1.
     void quad(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_FRect uv, SDL_Color color,
               SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
+    // The same for the whole of a raster whose pixels never change once made (a text's), blended normally:
+    // where the kept software frame takes it, its turn is worked out once for all the copies of it that a
+    // frame asks at one size and angle (an embossed text's layers, the areas redrawn).
+    void raster(SDL_Texture* tex, const Affine& world, const Bounds& local, SDL_Color color);
     // The same for an image from the cache, which may have a ready scaled and tinted copy.
     void image(const TextureEntry& entry, const Affine& world, const Bounds& local, SDL_FRect uv,
                SDL_Color color, BlendMode mode);

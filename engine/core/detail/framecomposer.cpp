@@ -185,6 +185,7 @@ bool FrameComposer::renderComposed(const DrawContext& settings, bool& copied) {
 
     if (!areas.empty()) {
         core_.newDrawnFrame();
+        composed.soft.copier.newFrame();
         // Drawn as the content would be: the same scale, from the content's own corner.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(r, &sx, &sy);

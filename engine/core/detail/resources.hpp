@@ -89,6 +89,9 @@ class TextureCache {
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
+    // The same where the renderer keeps a texture's pixels in memory (the software one), made so that they
+    // can be read there: the kept software frame then blends copies of it itself.
+    SdlPtr<SDL_Texture> readableFromSurface(SDL_Surface* surface) const;
     // The texture of a whole image; where the cache keeps pixels, the texture holding them, decoded again
     // when they were dropped and counted as used by this frame. Nothing when it cannot be made (logged once
     // per image); the texture lives until the end of the frame at least.

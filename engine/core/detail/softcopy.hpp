@@ -43,6 +43,9 @@ struct CopyRequest {
     SDL_Color mod{255, 255, 255, 255};  // the texture's colour and alpha modulation
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    // A name for the image's pixels where they never change under it (a text's raster), so that its turn
+    // is worked out once for every copy of it a frame asks at the same size and angle; 0 for none.
+    std::uint64_t still = 0;
 };
 
 // The frame drawn into: its size in pixels, the clip rectangle SDL would set on it, and whether it keeps
@@ -55,8 +58,14 @@ struct FrameInfo {
 
 class SoftCopy {
   public:
-    // Whether a copy may be one this draws: blended or added, and sampled nearest.
+    // Whether a copy may be one this draws: blended or added, and sampled nearest, or turned and sampled
+    // smoothly where this build's SDL turns and stretches by the sums known here.
     static bool handles(const CopyRequest& request);
+    // Whether this build's SDL turns a smoothly sampled copy by the sums a smooth turn is worked out with
+    // here.
+    static bool smoothTurnSumsKnown();
+    // Starts a drawn frame: the turns kept for images that the last frame did not draw are let go.
+    void newFrame();
     // Works a copy out; returns the frame pixels it changes (empty when none), or nothing where SDL would
     // blend it by sums this does not know (an unmodulated blend that SDL copies unscaled, where its build
     // or the processor gives it other sums than its x86 ones), which is SDL's to draw. `image` must stay
@@ -94,12 +103,30 @@ class SoftCopy {
     void blendRows(std::uint32_t* window, int pitch, int first, int count);
 
     std::vector<std::uint32_t> scaled_, turned_, row_, whole_;
+    // Turns of still images, each kept while frames draw it.
+    struct KeptTurn {
+        std::uint64_t still;
+        int imageW, imageH;
+        SDL_Rect src;
+        int w, h;
+        double degrees;
+        SDL_FPoint centre;
+        bool smooth;
+        std::vector<std::uint32_t> pixels;  // box.w x box.h
+        std::uint64_t frame;                // the last frame that drew it
+    };
+    std::vector<KeptTurn> kept_;
+    std::size_t keptPixels_ = 0;
+    std::uint64_t frame_ = 0;
+    std::vector<int> smoothAcross_, smoothWeights_;
     // The scaled image that the blit reads, when it is one; its columns' places and weights in its source.
     const ScaledImage* lazy_ = nullptr;
+    ScaledImage landing_;  // the landing part of a smooth turn, as SDL stretches it to the frame
     std::vector<int> across_, weights_;
     // Copies prepared, and the last one whose scratch held more than copies commonly need.
     std::uint64_t copies_ = 0, lastLarge_ = 0;
     void noteScratch(std::size_t pixels);
+    void trimIdleScratch();
     std::vector<int> columns_;
     ImageView source_;        // what the last blit reads: the image or one of the scratch images
     SDL_Rect from_{}, to_{};  // its part, and where that lands

@@ -415,6 +415,65 @@ TEST(Text, EmbossedTextDrawsItsLightAndDarkCopies) {
     EXPECT_GT(dark, 20);
 }
 
+// A button of two embossed texts that drops in as the mode chooser's do, turning and growing frame by frame,
+// then settles, turns back to an angle it had and changes its title: a turn the engine kept from an earlier
+// frame is never shown for another size, angle or text. Every frame is what a fresh engine draws for the
+// same objects. (Each frame moves the whole button: a frame that redraws only a part of a turned text
+// samples it as SDL does for a clipped copy, a little differently from a whole one.)
+TEST(Text, ATurningEmbossedTextDrawsWhatAFreshEngineDraws) {
+    struct Button {
+        std::unique_ptr<engine::Engine> e;
+        engine::Handle<engine::Group> group;
+        engine::Handle<engine::EmbossedText> title, subtitle;
+        explicit Button(const ScratchDir& dir) {
+            engine::EngineConfig cfg;
+            cfg.outputWidth = 640;
+            cfg.outputHeight = 960;
+            e = headless(dir, cfg);
+            auto bg = e->stage().newRect(160, 240, 320, 480);
+            bg->fill = Color{0.3f, 0.1f, 0.4f, 1};
+            group = e->stage().newGroup();
+            group->x = 120;
+            group->y = 200;
+            title = group->newEmbossedText(at(tp("MEDIUM", 19), 60, -9));
+            title->fill = Color{1, 0.92f, 0.2f, 1};
+            subtitle = group->newEmbossedText(at(tp("STANDARD, NORMAL MODE", 10), 60, 13));
+            subtitle->fill = Color{1, 0.92f, 0.2f, 1};
+        }
+        void show(double scale, double rotation, const char* text) {
+            group->xScale = group->yScale = scale;
+            group->rotation = rotation;
+            title->setText(text);
+        }
+    };
+    struct Step {
+        double scale, rotation;
+        const char* title;
+    };
+    const Step steps[] = {{2.95, 3, "MEDIUM"}, {2.7, 3, "MEDIUM"}, {1.3, -2, "MEDIUM"}, {1.2, -2, "MEDIUM"},
+                          {1.2, 4, "MEDIUM"},  {1, 4, "MEDIUM"},   {1.2, -2, "MEDIUM"}, {1, 4, "MEDIUM"},
+                          {1, -4, "HARD"},     {1, 4, "HARD"},     {1.1, 3, "MEDIUM"}};
+    ScratchDir dir;
+    Button kept(dir);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.scale) + " turned " + std::to_string(step.rotation) + " " +
+                     step.title);
+        kept.show(step.scale, step.rotation, step.title);
+        kept.e->runFrame();
+        const auto drawn = kept.e->captureOutput();
+
+        ScratchDir freshDir;
+        Button fresh(freshDir);
+        fresh.show(step.scale, step.rotation, step.title);
+        const auto expected = fresh.e->captureOutput();
+        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
+            off += drawn.argb[i] != expected.argb[i];
+        EXPECT_EQ(off, 0u) << "pixels that differ";
+    }
+}
+
 TEST(Images, AMissingImageLogsOneLineAndKeepsItsSize) {
     ScratchDir dir;
     wftest::LogCapture log;

@@ -2,6 +2,7 @@
 // every pixel must come out identical, over turns, scales, sub-pixel places, parts of sheets, clips, tints,
 // alphas, both blends and both frame formats.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,27 +91,23 @@ struct Shape {
 struct Look {
     SDL_Color mod;
     SDL_BlendMode blend;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
 };
 
-// Draws one copy both ways over the same background and names the first pixel that differs, if any. The
-// background's top bytes are noise in both formats: a frame without alpha is left with such bytes by SDL's
-// quick blend, and reads them again in the next.
-std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look& look, float scale,
-                    const SDL_Rect& clip) {
+// Draws one copy of `pixels` both ways over the frames as they are: SDL's into `frame`, the copier's into
+// `ours` (kFrameW wide); "" when it drew, else why not. The copier may be one that drew before, as the
+// engine's does.
+std::string drawBoth(SdlFrame& frame, std::vector<std::uint32_t>& ours,
+                     const std::vector<std::uint32_t>& pixels, const Shape& shape, const Look& look,
+                     float scale, const SDL_Rect& clip, SoftCopy& copier, std::uint64_t still = 0) {
     const bool alpha = frame.surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
-    for (int y = 0; y < kFrameH; ++y)
-        std::copy_n(&background[static_cast<std::size_t>(y) * kFrameW], kFrameW, frame.row(y));
-    const std::vector<std::uint32_t> pixels =
-        inRuns ? runs(shape.imageW, shape.imageH, 99) : image(shape.imageW, shape.imageH, 99);
-
     SDL_Texture* texture = SDL_CreateTexture(frame.renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, shape.imageW, shape.imageH);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), shape.imageW * 4);
     SDL_SetTextureColorMod(texture, look.mod.r, look.mod.g, look.mod.b);
     SDL_SetTextureAlphaMod(texture, look.mod.a);
     SDL_SetTextureBlendMode(texture, look.blend);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture, look.scaleMode);
     SDL_RenderSetScale(frame.renderer, scale, scale);
     SDL_RenderSetClipRect(frame.renderer, &clip);
     if (shape.turned)
@@ -130,14 +127,14 @@ std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look
     request.scaleX = request.scaleY = scale;
     request.mod = look.mod;
     request.blend = look.blend;
+    request.scaleMode = look.scaleMode;
+    request.still = still;
     if (!SoftCopy::handles(request)) return "not handled";
     FrameInfo info;
     info.w = kFrameW, info.h = kFrameH, info.alpha = alpha;
     // The clip as the renderer works it out in pixels.
     info.clip = {static_cast<int>(clip.x * scale), static_cast<int>(clip.y * scale),
                  static_cast<int>(clip.w * scale), static_cast<int>(clip.h * scale)};
-    std::vector<std::uint32_t> ours = background;
-    SoftCopy copier;
     const std::optional<SDL_Rect> prepared =
         copier.prepare(ImageView{pixels.data(), shape.imageW, shape.imageH, shape.imageW}, request, info);
     if (!prepared) return "left to SDL";
@@ -155,6 +152,12 @@ std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look
             std::copy_n(&window[static_cast<std::size_t>(y) * area.w], area.w,
                         &ours[static_cast<std::size_t>(area.y + first + y) * kFrameW + area.x]);
     }
+    return "";
+}
+
+// The first pixel where the two frames differ, if any; "drew nothing" where neither left the background.
+std::string difference(const SdlFrame& frame, const std::vector<std::uint32_t>& ours,
+                       const std::vector<std::uint32_t>& background) {
     int changed = 0;
     for (int y = 0; y < kFrameH; ++y)
         for (int x = 0; x < kFrameW; ++x) {
@@ -168,6 +171,27 @@ std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look
         }
     // A copy that lands nowhere would pass trivially; the table is made so that each one shows.
     return changed > 0 ? "" : "drew nothing";
+}
+
+// Fills SDL's frame with `background` (kFrameW by kFrameH).
+void lay(SdlFrame& frame, const std::vector<std::uint32_t>& background) {
+    for (int y = 0; y < kFrameH; ++y)
+        std::copy_n(&background[static_cast<std::size_t>(y) * kFrameW], kFrameW, frame.row(y));
+}
+
+// Draws one copy both ways over the same background and names the first pixel that differs, if any. The
+// background's top bytes are noise in both formats: a frame without alpha is left with such bytes by SDL's
+// quick blend, and reads them again in the next.
+std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look& look, float scale,
+                    const SDL_Rect& clip) {
+    const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+    lay(frame, background);
+    const std::vector<std::uint32_t> pixels =
+        inRuns ? runs(shape.imageW, shape.imageH, 99) : image(shape.imageW, shape.imageH, 99);
+    std::vector<std::uint32_t> ours = background;
+    SoftCopy copier;
+    const std::string drawn = drawBoth(frame, ours, pixels, shape, look, scale, clip, copier);
+    return drawn.empty() ? difference(frame, ours, background) : drawn;
 }
 
 TEST(SoftCopy, MatchesSdlPixelForPixel) {
@@ -237,6 +261,139 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
                             EXPECT_EQ(result, "");
                         }
     }
+}
+
+// Smoothly sampled turns (texts are rastered so), which SDL stretches smoothly to the size asked before it
+// turns them and mixes four pixels for each one turned: the same pixels, over the turns a menu's buttons
+// take, sizes down and up, the renderer's scales, clips and the frame's edges.
+TEST(SoftCopy, ASmoothTurnMatchesSdlPixelForPixel) {
+    ASSERT_TRUE(SoftCopy::smoothTurnSumsKnown());
+    const Shape shapes[] = {
+        {"half-size -4", 64, 40, {0, 0, 64, 40}, {20.3f, 14.7f, 32, 20}, true, -4, {16, 10}},
+        {"own size 3", 30, 20, {0, 0, 30, 20}, {30.9f, 20.1f, 30, 20}, true, 3, {15, 10}},
+        {"grown 1", 30, 20, {0, 0, 30, 20}, {25.5f, 18.25f, 36.4f, 24.2f}, true, 1, {18.2f, 12.1f}},
+        {"grown far 2", 20, 10, {0, 0, 20, 10}, {10.5f, 20.5f, 59.3f, 29.7f}, true, 2, {29.6f, 14.8f}},
+        {"odd width 33.3", 37, 23, {0, 0, 37, 23}, {21.6f, 10.2f, 29, 17}, true, 33.3, {4, 17}},
+        {"sheet part -117.25", 64, 16, {16, 0, 16, 16}, {40.5f, 30.5f, 20, 12}, true, -117.25, {10, 6}},
+        {"quarter 90", 24, 20, {0, 0, 24, 20}, {25.4f, 18.6f, 30, 25}, true, 90, {15, 12}},
+        {"past top left -3", 32, 32, {0, 0, 32, 32}, {-11.3f, -9.8f, 40, 40}, true, -3, {20, 20}},
+        {"past bottom right 4", 32, 32, {0, 0, 32, 32}, {30.8f, 22.4f, 48, 48}, true, 4, {24, 24}},
+        {"small grown 5", 7, 5, {0, 0, 7, 5}, {20.5f, 20.5f, 29, 19}, true, 5, {9, 6}},
+    };
+    const Look looks[] = {
+        {{255, 235, 51, 255}, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},  // a yellow title
+        {{0, 0, 0, 204}, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},       // its shadow
+        {{255, 255, 255, 255}, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},
+        {{200, 100, 255, 140}, SDL_BLENDMODE_ADD, SDL_ScaleModeLinear},
+    };
+    const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}};
+    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SdlFrame frame(format);
+        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
+        for (const Shape& shape : shapes)
+            for (const bool inRuns : {false, true})
+                for (const Look& look : looks)
+                    for (const float scale : {1.0f, 2.0f, 1.5f})
+                        for (const SDL_Rect& clip : clips) {
+                            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
+                                         (inRuns ? " alpha in runs" : "") + " mod " +
+                                         std::to_string(look.mod.r) + "," + std::to_string(look.mod.a) +
+                                         " scale " + std::to_string(scale) + " clip " +
+                                         std::to_string(clip.x));
+                            const std::string result = compare(frame, shape, inRuns, look, scale, clip);
+                            const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
+                                               (look.mod.r & look.mod.g & look.mod.b) == 255;
+                            if (plain && !quickKnown && result == "left to SDL") continue;
+                            if (result == "drew nothing" && clip.w != kFrameW) continue;
+                            EXPECT_EQ(result, "");
+                        }
+    }
+}
+
+// An embossed text as the mode chooser shows it while its buttons drop in: a raster of white lines on
+// clear white at the output's scale, its light copy, its dark copy and its coloured face drawn turned by a
+// few degrees and grown or shrunk, into two areas redrawn one after the other. The engine's copier keeps
+// each turn for the copies after it; every pixel is SDL's, and a turn kept for one size or angle is never
+// used for another.
+TEST(SoftCopy, AnEmbossedTextTurnedOnceForAllItsCopiesMatchesSdl) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* text;
+        int points;
+        float scale;   // the renderer's: the output's pixels per point
+        double grown;  // the button's scale
+        double degrees;
+    };
+    const Case cases[] = {{"HARD", 10, 2, 1.2, -4}, {"EASY", 19, 2, 0.9, 3},  {"EASY", 19, 2, 1, 1},
+                          {"HARD", 10, 1, 1.1, 4},  {"EASY", 19, 1, 1.2, -2}, {"HARD", 10, 2, 2.95, -1}};
+    const SDL_Color face{255, 235, 51, 255}, light{255, 255, 255, 204}, dark{0, 0, 0, 204};
+    const SDL_Rect areas[] = {{0, 0, 48, 80}, {48, 0, 48, 80}};
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SdlFrame frame(format);
+        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
+        // One copier for the whole run, as the engine keeps one: each case's text a new raster.
+        SoftCopy copier;
+        std::uint64_t raster = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + c.text + " scale " +
+                         std::to_string(c.scale) + " grown " + std::to_string(c.grown) + " turned " +
+                         std::to_string(c.degrees));
+            TTF_Font* font =
+                TTF_OpenFont(WF_ASSETS_DIR "/fonts/DejaVuSans.ttf", static_cast<int>(c.points * c.scale));
+            ASSERT_NE(font, nullptr) << TTF_GetError();
+            SDL_Surface* line = TTF_RenderUTF8_Blended(font, c.text, SDL_Color{255, 255, 255, 255});
+            ASSERT_NE(line, nullptr);
+            SDL_Surface* canvas =
+                SDL_CreateRGBSurfaceWithFormat(0, line->w, line->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(canvas, nullptr, 0x00FFFFFF);
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(line, nullptr, canvas, nullptr);
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(canvas->w) * canvas->h);
+            for (int y = 0; y < canvas->h; ++y)
+                std::copy_n(reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(canvas->pixels) +
+                                                                   y * canvas->pitch),
+                            canvas->w, &pixels[static_cast<std::size_t>(y) * canvas->w]);
+            const int w = canvas->w, h = canvas->h;
+            SDL_FreeSurface(canvas);
+            SDL_FreeSurface(line);
+            TTF_CloseFont(font);
+            ++raster;
+
+            const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+            lay(frame, background);
+            std::vector<std::uint32_t> ours = background;
+            // In points: the raster's size at the button's scale, placed about its centre.
+            const float pw = static_cast<float>(w / c.scale * c.grown),
+                        ph = static_cast<float>(h / c.scale * c.grown);
+            const float x = 48 / c.scale - pw / 2 + 0.37f, y = 40 / c.scale - ph / 2 + 0.61f;
+            for (const SDL_Rect& area : areas) {
+                const SDL_Rect clip{static_cast<int>(area.x / c.scale), static_cast<int>(area.y / c.scale),
+                                    static_cast<int>(area.w / c.scale), static_cast<int>(area.h / c.scale)};
+                const struct {
+                    SDL_Color mod;
+                    float offset;
+                } layers[] = {{light, 1}, {dark, -1}, {face, 0}};
+                for (const auto& layer : layers) {
+                    const Shape shape{c.text,
+                                      w,
+                                      h,
+                                      {0, 0, w, h},
+                                      {x + layer.offset, y + layer.offset, pw, ph},
+                                      true,
+                                      c.degrees,
+                                      {pw / 2, ph / 2}};
+                    const std::string drawn = drawBoth(frame, ours, pixels, shape,
+                                                       {layer.mod, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},
+                                                       c.scale, clip, copier, raster);
+                    ASSERT_EQ(drawn, "");
+                }
+            }
+            EXPECT_EQ(difference(frame, ours, background), "");
+            copier.newFrame();
+        }
+    }
+    TTF_Quit();
 }
 
 // Stretched across the frame's top and left edges and into a clip, where only the rows and columns of the
@@ -393,6 +550,47 @@ TEST(SoftCopy, AScaledImageReadAsItIsBlendedMatchesItsCopyMadeWhole) {
                         }
 }
 
+// A copier lets go of the scratch a large copy grew once thousands of copies have not needed it. Small
+// turned scaled images drawn copy after copy past that moment, each made whole in that scratch first, are
+// read from memory the copier holds: each draws what a fresh copier draws.
+TEST(SoftCopy, ScratchLetGoAfterALargeCopyIsNeverReadAgain) {
+    const std::vector<std::uint32_t> large = runs(700, 400, 3), small = runs(24, 20, 4);
+    FrameInfo info;
+    info.w = kFrameW, info.h = kFrameH, info.alpha = true, info.clip = {0, 0, kFrameW, kFrameH};
+    auto turnedTo = [](SDL_FRect dst, double degrees, float scale) {
+        CopyRequest r;
+        r.src = {0, 0, static_cast<int>(dst.w * scale), static_cast<int>(dst.h * scale)};
+        r.dst = dst;
+        r.turned = true;
+        r.degrees = degrees;
+        r.centre = {dst.w / 2, dst.h / 2};
+        r.scaleX = r.scaleY = scale;
+        return r;
+    };
+    const ScaledImage piece{{small.data(), 24, 20, 24}, {0, 0, 24, 20}, 30, 26, true, {255, 255, 255, 255}};
+    const CopyRequest turned = turnedTo({20.5f, 15.5f, 30, 26}, 17, 1);
+    const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+    std::vector<std::uint32_t> fresh = background;
+    SoftCopy other;
+    const auto freshArea = other.prepare(piece, turned, info);
+    ASSERT_TRUE(freshArea);
+    blendInto(other, *freshArea, fresh);
+    ASSERT_NE(fresh, background) << "the copy drew nothing";
+
+    SoftCopy copier;
+    // More pixels than the copier keeps for long.
+    const ScaledImage big{{large.data(), 700, 400, 700}, {0, 0, 700, 400}, 690, 390, true,
+                          {255, 255, 255, 255}};
+    ASSERT_TRUE(copier.prepare(big, turnedTo({-10.5f, -10.5f, 345, 195}, 3, 2), info));
+    for (int i = 0; i < 6000; ++i) {
+        std::vector<std::uint32_t> ours = background;
+        const auto area = copier.prepare(piece, turned, info);
+        ASSERT_TRUE(area);
+        blendInto(copier, *area, ours);
+        ASSERT_EQ(ours, fresh) << "copy " << i + 1 << " after the large one";
+    }
+}
+
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
     struct Case {
         const char* name;
@@ -414,6 +612,28 @@ TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
         r.blend = c.blend;
         r.scaleMode = c.scale;
         EXPECT_EQ(SoftCopy::handles(r), c.handled);
+    }
+    // A smooth copy is the copier's only where it turns: SDL scales an upright one by other means.
+    struct Turn {
+        const char* name;
+        bool turned;
+        double degrees;
+        SDL_BlendMode blend;
+        bool handled;
+    };
+    const Turn turns[] = {{"turned", true, 3, SDL_BLENDMODE_BLEND, true},
+                          {"turned additive", true, -4, SDL_BLENDMODE_ADD, true},
+                          {"turned without blending", true, 3, SDL_BLENDMODE_NONE, false},
+                          {"a whole turn", true, 360, SDL_BLENDMODE_BLEND, false},
+                          {"upright", false, 0, SDL_BLENDMODE_BLEND, false}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        CopyRequest r;
+        r.turned = t.turned;
+        r.degrees = t.degrees;
+        r.blend = t.blend;
+        r.scaleMode = SDL_ScaleModeLinear;
+        EXPECT_EQ(SoftCopy::handles(r), t.handled);
     }
 }
 
