@@ -6,7 +6,10 @@
 // from the mode chooser's drop-in, and from the level chooser to the level in play) says whether opening it
 // hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
-//   bench_game_cpu [scale] [seconds per stretch]
+//   bench_game_cpu [scale] [seconds per stretch] [seed]
+//   (seed: the game's random seed, for a run that can be made again; by default one from the clock, as for a
+//   player: where the title scene's bats stand when the scene pauses, and so what a level costs, differs
+//   from run to run)
 //   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens; at 2x a peak
 //   of at most 50 MB and at most 40 MB in play, at 1x 42 and 36)
 #include <sys/resource.h>
@@ -79,9 +82,10 @@ struct Memory {
         sound = static_cast<double>(platform.audio().bufferedBytes()) / mb;
     }
     void print(const char* where) const {
-        std::printf("  %-15s RSS %5.1f MB: own %.1f, mapped files %.1f; decoded pictures %.1f (%.1f idle), "
-                    "scaled copies %.1f, images with their files %.1f, sound buffers %.1f\n",
-                    where, rss, anon, file, pixels, idle, copies, images, sound);
+        std::printf(
+            "  %-15s RSS %5.1f MB: own %.1f, mapped files %.1f; decoded pictures %.1f (%.1f idle), "
+            "scaled copies %.1f, images with their files %.1f, sound buffers %.1f\n",
+            where, rss, anon, file, pixels, idle, copies, images, sound);
     }
 };
 
@@ -106,6 +110,7 @@ double threadCpuMs() {
 int main(int argc, char** argv) {
     const int scale = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 4) : 2;
     const double stretchMs = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) * 1000.0;
+    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 0;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     const auto docs = std::filesystem::temp_directory_path() / "wf-bench-cpu";
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
 
     engine::PlatformOptions options;
     options.windowScale = scale;
+    options.seed = seed;
     options.resources = WF_ASSETS_DIR;
     options.documents = docs;
     auto platform = engine::Platform::create(options, wf::config::content);
@@ -188,15 +194,16 @@ int main(int argc, char** argv) {
     platform.reset();
     std::filesystem::remove_all(docs);
 
-    std::printf("real-time run at %dx, %s video driver, record %d of mode 3 for the level\n", scale,
-                std::getenv("SDL_VIDEODRIVER"), record);
+    std::printf("real-time run at %dx, %s video driver, record %d of mode 3 for the level, %s %u\n", scale,
+                std::getenv("SDL_VIDEODRIVER"), record, seed ? "seed" : "seed from the clock", seed);
     for (const Stretch* s : {&menu, &play})
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
                     s->fps, s->targetCores, (long long)s->copies);
     const bool large = scale >= 2;
-    std::printf("  peak RSS %.1f MB (target <= %d MB), RSS in play %.1f MB (target <= %d MB), on the main "
-                "screen %.1f MB\n",
-                peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
+    std::printf(
+        "  peak RSS %.1f MB (target <= %d MB), RSS in play %.1f MB (target <= %d MB), on the main "
+        "screen %.1f MB\n",
+        peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
     onMenu.print("main screen");
     inPlay.print("in play");
     std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
