@@ -6,7 +6,10 @@
 // from the mode chooser's drop-in, and from the level chooser to the level in play) says whether opening it
 // hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
-//   bench_game_cpu [scale] [seconds per stretch] [--stop-in-play SMAPS]
+//   bench_game_cpu [scale] [seconds per stretch] [seed] [--stop-in-play SMAPS]
+//   (seed: the game's random seed, for a run that can be made again; by default one from the clock, as for a
+//   player: where the title scene's bats stand when the scene pauses, and so what a level costs, differs
+//   from run to run)
 //   --stop-in-play copies /proc/self/smaps to SMAPS at the moment the memory in play is read and ends the
 //   process there without freeing anything, so that a heap profiler run over it (bench/inplay_memory.py runs
 //   heaptrack) reports what is held in play as never freed, each block by the place that allocated it.
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
     }
     const int scale = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 4) : 2;
     const double stretchMs = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) * 1000.0;
+    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 0;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     const auto docs = std::filesystem::temp_directory_path() / "wf-bench-cpu";
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
 
     engine::PlatformOptions options;
     options.windowScale = scale;
+    options.seed = seed;
     options.resources = WF_ASSETS_DIR;
     options.documents = docs;
     auto platform = engine::Platform::create(options, wf::config::content);
@@ -218,8 +223,8 @@ int main(int argc, char** argv) {
     platform.reset();
     std::filesystem::remove_all(docs);
 
-    std::printf("real-time run at %dx, %s video driver, record %d of mode 3 for the level\n", scale,
-                std::getenv("SDL_VIDEODRIVER"), record);
+    std::printf("real-time run at %dx, %s video driver, record %d of mode 3 for the level, %s %u\n", scale,
+                std::getenv("SDL_VIDEODRIVER"), record, seed ? "seed" : "seed from the clock", seed);
     for (const Stretch* s : {&menu, &play})
         std::printf("  %-11s %.3f core at %.1f fps (target <= %.2f core) copies %lld\n", s->name, s->cores,
                     s->fps, s->targetCores, (long long)s->copies);

@@ -148,6 +148,17 @@ void scanim::popTitleLogo(const std::string& direction, int) {
         timer_.pause();
         if (!game_.get<gameconfig>().nosfx()) game_.get<particles>().pausemainscreen();
     }
+    // The wings stand still with the scene: bats flapping unseen behind the other screens would have their
+    // part of the frame drawn again at every wingbeat, and a bat stopped close to the viewer covers the
+    // whole screen with four scaled copies too large to be kept together, made again beat after beat.
+    if (layers_[Bats])
+        for (const auto& child : layers_[Bats]->children())
+            if (auto bat = child->handle().as<engine::Sprite>()) {
+                if (down)
+                    bat->play();
+                else
+                    bat->pause();
+            }
     const double to = down ? 1.0 : kHidden;
     if (logo_) engine.transitionTo(logo_, {.alpha = to, .time = 500});
     engine.transitionTo(layers_[Bats], {.alpha = to, .time = 500});

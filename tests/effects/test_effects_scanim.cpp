@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/lists.hpp"
 #include "effects/animate.hpp"
@@ -20,6 +21,21 @@ class TitleSceneTest : public testing::GameTest {
     }
     scanim& scene() { return game().get<scanim>(); }
     engine::Group& layer(scanim::Layer which) { return *scene().layer(which); }
+    // The frame of the sheet each bat shows, in the bats' order.
+    std::vector<int> wingFrames() {
+        std::vector<int> frames;
+        for (const auto& child : layer(scanim::Bats).children())
+            if (auto bat = child->handle().as<engine::Sprite>()) frames.push_back(bat->frame());
+        return frames;
+    }
+    // Every frame drawn, as a window draws them.
+    void drawn(double ms) {
+        const double until = engine().nowMs() + ms;
+        while (engine().nowMs() < until - 1e-6) {
+            engine().runFrame();
+            engine().render();
+        }
+    }
 };
 
 TEST_F(TitleSceneTest, OnlyTheBatsShowUntilTheFadeIn) {
@@ -102,15 +118,43 @@ TEST_F(TitleSceneTest, UpFreezesTheSceneAndDownWakesIt) {
     EXPECT_DOUBLE_EQ(layer(scanim::Bats).alpha, 0.01);
     EXPECT_DOUBLE_EQ(layer(scanim::Logo).child(1)->alpha, 0.01);
     const double x = layer(scanim::GreenSmoke).child(2)->x;
+    const std::vector<int> wings = wingFrames();
     advance(1000);
     EXPECT_DOUBLE_EQ(layer(scanim::GreenSmoke).child(2)->x, x) << "nothing moves behind the other screens";
+    EXPECT_EQ(wingFrames(), wings) << "the wings stand still with the rest";
 
     scene().popTitleLogo("down");
     advance(600);
     EXPECT_DOUBLE_EQ(layer(scanim::Bats).alpha, 1);
     EXPECT_LT(layer(scanim::GreenSmoke).child(2)->x, x);
+    // Half of a 300 ms pass of the wings later, every bat shows another frame.
+    const std::vector<int> wingsNow = wingFrames();
+    advance(150);
+    const std::vector<int> flapping = wingFrames();
+    for (std::size_t i = 0; i < wings.size(); ++i)
+        EXPECT_NE(flapping[i], wingsNow[i]) << "bat " << i + 1;
     EXPECT_TRUE(scene().timer().running());
     EXPECT_FALSE(scene().timer().paused());
+}
+
+// A bat the pause caught close to the viewer covers the screen; its four wing frames at that size are more
+// than the scaled copies may hold together, so a bat still flapping behind the other screens had one made
+// again at every wingbeat, pushing the other pictures' copies out with it.
+TEST_F(TitleSceneTest, ABatStoppedCloseToTheViewerCostsNoCopiesBehindTheOtherScreens) {
+    TransitionList list;
+    scene().fadein(list);
+    drawn(1100);
+    auto bat = layer(scanim::Bats).child(1).as<engine::Sprite>();
+    ASSERT_TRUE(bat);
+    // Grown past 15 at its last tick, the bat would start again at the next: the pause comes first.
+    bat->xScale = bat->yScale = 24;
+    drawn(100);
+    scene().popTitleLogo("up");
+    drawn(700);
+    const std::int64_t made = engine().scaledCopiesMade();
+    drawn(3000);
+    EXPECT_EQ(engine().scaledCopiesMade() - made, 0);
+    EXPECT_LE(engine().scaledCopyBytes(), engine().scaledCopyBound());
 }
 
 }  // namespace
