@@ -52,14 +52,14 @@ ScaledCopy Core::scaledCopy(const TextureEntry& entry, const SDL_Rect& src, int 
             c.tint.g == tint.g && c.tint.b == tint.b) {
             // Drawn a second time in the frame: scaling once into scratch and blending that copy costs less
             // than scaling from the decoded pixels at every draw (five plates dropping in together).
-            if (!c.copy.texture)
+            if (!c.copy.texture && !c.copy.indexed)
                 if (ScaledCopy whole = textures->madeWhole(entry, src, w, h, tint); whole.texture)
                     c.copy = whole;
             return c.copy;
         }
     const ScaledCopy copy = textures->variant(entry, src, w, h, tint, direct);
     // A copy drawn straight from the decoded pixels serves again too: the pixels stay for the frame.
-    if (copy.texture || copy.scaled) frameCopies.push_back({entry.id, src, w, h, tint, copy});
+    if (copy.texture || copy.scaled || copy.indexed) frameCopies.push_back({entry.id, src, w, h, tint, copy});
     return copy;
 }
 

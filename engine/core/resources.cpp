@@ -165,6 +165,7 @@ void TextureCache::forget(const std::string& path, Folder folder) {
     for (auto v = variants_.lower_bound(VariantKey{id, {}}); v != variants_.end() && v->first.first == id;)
         dropVariant(v++);
     shown_.erase(id);
+    notIndexed_.erase(id);
     // Nothing shows it any more, so nothing will ever draw its pixels again.
     if (it->second.use_count() == 1)
         if (auto h = held_.find(id); h != held_.end()) dropHeld(h);
@@ -656,9 +657,98 @@ ScaledCopy TextureCache::scaledImage(const TextureEntry& entry, const SDL_Rect& 
 ScaledCopy TextureCache::madeWhole(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
                                    SDL_Color tint) {
     if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > variantBound_) return {};
-    // Counted once already, as the scaled image it could not be drawn as.
+    // Counted once already, as the scaled image or the indexed copy it could not be drawn as.
     --copiesMade_;
     return scratchCopy(entry, src, w, h, tint);
+}
+
+ScaledCopy TextureCache::Variant::copy() const {
+    if (texture) return {texture.get(), opaque};
+    ScaledCopy indexedOne;
+    indexedOne.indexed = IndexedImage{indices.data(), colours.data(), w, h, top, rows};
+    return indexedOne;
+}
+
+std::optional<TextureCache::Variant> TextureCache::indexedCopy(const TextureEntry& entry, const SDL_Rect& src,
+                                                               int w, int h, SDL_Color tint) {
+    if (notIndexed_.contains(entry.id)) return std::nullopt;
+    const Held* source = hold(entry);
+    if (!source) return std::nullopt;
+    const SDL_Surface* pixels = source->pixels();
+    const ScaledImage image{
+        {static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4},
+        src,
+        w,
+        h,
+        antialias_,
+        tint};
+    const ScaledRows scaled(image);
+    Variant v;
+    v.indices.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    v.colours.reserve(256);
+    v.colours.push_back(0);
+    // Colours to their index by open addressing, in twice as many slots as an index has colours.
+    constexpr std::uint32_t kSlots = 512;
+    std::array<std::uint32_t, kSlots> keys{};
+    std::array<std::uint8_t, kSlots> slots{};
+    std::array<bool, kSlots> taken{};
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(w));
+    int first = h, last = -1;
+    bool opaque = true;
+    // Neighbours mostly share a colour: the last one found is tried first.
+    std::uint32_t lastColour = 0;
+    std::uint8_t lastIndex = 0;
+    for (int y = 0; y < h; ++y) {
+        scaled.row(y, line.data());
+        std::uint8_t* out = v.indices.data() + static_cast<std::ptrdiff_t>(y) * w;
+        bool shows = false;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = line[static_cast<std::size_t>(x)];
+            const std::uint32_t alpha = p >> 24;
+            opaque = opaque && alpha == 0xFF;
+            // Whatever its colour, a clear pixel leaves the frame under it as it is.
+            if (alpha == 0) {
+                out[x] = 0;
+                continue;
+            }
+            shows = true;
+            if (p == lastColour) {
+                out[x] = lastIndex;
+                continue;
+            }
+            std::uint32_t at = (p * 0x9E3779B1u) >> 23;
+            while (taken[at] && keys[at] != p)
+                at = (at + 1) & (kSlots - 1);
+            if (!taken[at]) {
+                if (v.colours.size() == 256) {
+                    notIndexed_.insert(entry.id);
+                    return std::nullopt;
+                }
+                taken[at] = true;
+                keys[at] = p;
+                slots[at] = static_cast<std::uint8_t>(v.colours.size());
+                v.colours.push_back(p);
+            }
+            lastColour = p;
+            lastIndex = out[x] = slots[at];
+        }
+        if (shows) first = std::min(first, y), last = y;
+    }
+    // Drawn plainly, an opaque copy is copied rather than blended: it stays a texture.
+    if (opaque) {
+        notIndexed_.insert(entry.id);
+        return std::nullopt;
+    }
+    v.top = last < first ? 0 : first;
+    v.rows = last < first ? 0 : last - first + 1;
+    v.indices.erase(v.indices.begin(), v.indices.begin() + static_cast<std::ptrdiff_t>(v.top) * w);
+    v.indices.resize(static_cast<std::size_t>(v.rows) * static_cast<std::size_t>(w));
+    v.indices.shrink_to_fit();
+    v.colours.shrink_to_fit();
+    v.w = w, v.h = h;
+    v.bytes = v.indices.size() + v.colours.size() * sizeof(std::uint32_t);
+    ++copiesMade_;
+    return v;
 }
 
 ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
@@ -675,7 +765,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     if (auto it = variants_.find(key); it != variants_.end()) {
         it->second.frame = frame_;
         lru_.splice(lru_.begin(), lru_, it->second.use);
-        return {it->second.texture.get(), it->second.opaque};
+        return it->second.copy();
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     // Made for one frame only, a copy needs no memory of its own where the frame can blend it as it reads
@@ -684,39 +774,110 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     const bool asRead = scaled && SoftCopy::stretchSumsKnown();
     if (bytes > variantBound_) return asRead ? scaledImage(entry, src, w, h, tint) : ScaledCopy{};
 
-    // A picture shown at a new size every frame (a pulsing logo, a bat swooping at the viewer) would fill
-    // the bound with copies drawn once each: while it changes size it draws from a scratch copy.
+    // A picture shown at a new size every frame (a bat swooping at the viewer) would fill the bound with
+    // copies drawn once each: while it changes size it draws from a scratch copy.
     Family& family = families_[FamilyKey{entry.id, {src.x, src.y, src.w, src.h, rgb}}];
-    // Only a copy made in the frame before counts: copies of one part at several sizes within a frame are
-    // several pictures (bats flapping at different distances), each to be kept.
-    const bool resizing = family.made != 0 && family.made + 1 == frame_ && (family.w != w || family.h != h);
-    family = Family{frame_, w, h};
+    const bool changed = family.made != 0 && (family.w != w || family.h != h);
+    // Only a copy asked for in an earlier frame counts: copies of one part at several sizes within a frame
+    // are several pictures (bats flapping at different distances), each to be kept.
+    const bool resizing = changed && family.made + 1 == frame_;
+    if (changed && family.made != frame_) {
+        family.changes[family.nextChange] = frame_;
+        family.nextChange = (family.nextChange + 1) % kPulseChanges;
+    }
+    // One changing size every few frames (a logo pulsing with the title's timer) would fill the bound as
+    // surely, with copies each drawn for a few frames. Changes in frame after frame are the growth above.
+    std::array<std::uint64_t, kPulseChanges> recent = family.changes;
+    std::sort(recent.begin(), recent.end());
+    bool apart = false;
+    for (std::size_t i = 1; i < kPulseChanges; ++i)
+        apart = apart || recent[i] > recent[i - 1] + 1;
+    // Once pulsing, it is until it stops changing size, however it changes.
+    const bool pulsing =
+        (apart || family.pulsing) && recent.front() != 0 && recent.front() + kPulseFrames > frame_;
+    family.made = frame_, family.w = w, family.h = h;
+    if (pulsing && !family.pulsing) {
+        const std::uint64_t since = recent.front();
+        for (auto it = variants_.lower_bound(VariantKey{entry.id, {}});
+             it != variants_.end() && it->first.first == entry.id;) {
+            const auto& [x, y, pw, ph, cw, ch, tinted] = it->first.second;
+            const bool kin = x == src.x && y == src.y && pw == src.w && ph == src.h && tinted == rgb;
+            // Those made since it began to change size, and the one of the size it left, go; one drawn since
+            // is another picture's (a second bat holding still at its own distance).
+            const bool passing = it->second.made >= since || it->second.frame < since;
+            if (kin && passing && it->second.frame != frame_)
+                dropVariant(it++);
+            else
+                ++it;
+        }
+    }
+    family.pulsing = pulsing;
     if (resizing) return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+    if (pulsing) {
+        // The copies kept of the sizes it pulsed through, those gone dropped from the list.
+        std::size_t heldBytes = 0;
+        std::erase_if(family.held, [&](const std::pair<int, int>& size) {
+            const auto it = variants_.find(
+                VariantKey{entry.id, {src.x, src.y, src.w, src.h, size.first, size.second, rgb}});
+            if (it == variants_.end()) return true;
+            heldBytes += it->second.bytes;
+            return false;
+        });
+        const std::size_t share = variantBound_ / kPulseShare;
+        // A new size is kept at once while they have room for it (a hint's few small sizes); else only
+        // once it is drawn at again, in place of the oldest (a logo's large ones give way to each other).
+        if (changed && heldBytes + bytes > share)
+            return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+        std::erase(family.held, std::pair{w, h});
+        heldBytes = bytes;
+        std::size_t kept = 0;
+        for (const auto& [heldW, heldH] : family.held) {
+            const auto it =
+                variants_.find(VariantKey{entry.id, {src.x, src.y, src.w, src.h, heldW, heldH, rgb}});
+            if (heldBytes + it->second.bytes > share && it->second.frame != frame_) {
+                dropVariant(it);
+                continue;
+            }
+            heldBytes += it->second.bytes;
+            family.held[kept++] = {heldW, heldH};
+        }
+        family.held.resize(kept);
+        family.held.insert(family.held.begin(), {w, h});
+    }
 
+    // Where the frame blends it, a copy of few colours needs a byte a pixel (a tinted layer of smoke).
+    std::optional<Variant> few = asRead ? indexedCopy(entry, src, w, h, tint) : std::nullopt;
+    const std::size_t need = few ? few->bytes : bytes;
     // Room is made from the least recently used copies, but never from what this frame drew already: a
     // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
     // of them out, to be made again a frame later.
-    while (variantBytes_ + bytes > variantBound_ && !lru_.empty()) {
+    while (variantBytes_ + need > variantBound_ && !lru_.empty()) {
         const auto oldest = oldestVariant();
         if (oldest == variants_.end()) break;
         dropVariant(oldest);
     }
-    if (variantBytes_ + bytes > variantBound_)
+    if (variantBytes_ + need > variantBound_) {
+        // Made already, it was counted: drawn as read instead, it is not made again.
+        if (few) --copiesMade_;
         return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+    }
 
     Variant v;
-    v.texture = copyTexture(w, h);
-    if (!v.texture) return {};
-    const auto opaque = fill(entry, src, v.texture.get(), w, h, tint);
-    if (!opaque) return {};
-    v.bytes = bytes;
-    v.opaque = *opaque;
-    v.frame = frame_;
+    if (few) {
+        v = std::move(*few);
+    } else {
+        v.texture = copyTexture(w, h);
+        if (!v.texture) return {};
+        const auto opaque = fill(entry, src, v.texture.get(), w, h, tint);
+        if (!opaque) return {};
+        v.bytes = bytes;
+        v.opaque = *opaque;
+    }
+    v.frame = v.made = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
-    variantBytes_ += bytes;
-    auto& placed = variants_.emplace(key, std::move(v)).first->second;
-    return {placed.texture.get(), placed.opaque};
+    variantBytes_ += v.bytes;
+    return variants_.emplace(key, std::move(v)).first->second.copy();
 }
 
 void TextureCache::newFrame() {
@@ -735,7 +896,7 @@ void TextureCache::newFrame() {
         return held > variantBound_;
     });
     if (frame_ % kScratchFrames == 0)
-        std::erase_if(families_, [&](const auto& f) { return f.second.made + 1 < frame_; });
+        std::erase_if(families_, [&](const auto& f) { return f.second.made + kPulseFrames < frame_; });
 }
 
 FontRegistry::FontRegistry(const std::filesystem::path& resources)

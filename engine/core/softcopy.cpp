@@ -171,6 +171,25 @@ ImageView smoothStretch(const ImageView& image, const SDL_Rect& from, int w, int
     return {out.data(), w, h, w};
 }
 
+}  // namespace
+
+ScaledRows::ScaledRows(const ScaledImage& image)
+    : image_(image), across_(static_cast<std::size_t>(std::max(image.w, 0))), weights_(across_.size()) {
+    const SmoothSteps smooth(image.part.w, image.w);
+    const Steps nearest(image.part.w, image.w);
+    for (std::size_t x = 0; x < across_.size(); ++x)
+        if (image.smooth)
+            smooth.at(static_cast<int>(x), across_[x], weights_[x]);
+        else
+            across_[x] = nearest.at(static_cast<int>(x));
+}
+
+void ScaledRows::row(int y, std::uint32_t* out) const {
+    scaledRow(image_, y, across_.data(), weights_.data(), image_.w, out);
+}
+
+namespace {
+
 struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -678,13 +697,40 @@ std::optional<SDL_Rect> SoftCopy::prepare(const ImageView& image, const CopyRequ
                                           const FrameInfo& frame) {
     trimIdleScratch();
     lazy_ = nullptr;
+    indexed_ = nullptr;
     return start(image, request, frame);
+}
+
+std::optional<SDL_Rect> SoftCopy::prepare(const IndexedImage& image, const CopyRequest& request,
+                                          const FrameInfo& frame) {
+    lazy_ = nullptr;
+    indexed_ = nullptr;
+    to_ = {};
+    if (image.w <= 0 || image.h <= 0) return to_;
+    const bool turning = request.turned && static_cast<int>(request.degrees / 360) != request.degrees / 360;
+    if (turning) {
+        // A turn samples the copy anywhere: it is made whole first.
+        whole_.assign(static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h), 0);
+        for (int y = 0; y < image.rows; ++y) {
+            const std::uint8_t* in = image.indices + static_cast<std::ptrdiff_t>(y) * image.w;
+            std::uint32_t* out = whole_.data() + static_cast<std::ptrdiff_t>(image.top + y) * image.w;
+            for (int x = 0; x < image.w; ++x)
+                out[x] = image.colours[in[x]];
+        }
+        noteScratch(whole_.size());
+        return start(ImageView{whole_.data(), image.w, image.h, image.w}, request, frame);
+    }
+    indexed_ = &image;
+    const auto area = start(ImageView{nullptr, image.w, image.h, image.w}, request, frame);
+    if (!area) indexed_ = nullptr;
+    return area;
 }
 
 std::optional<SDL_Rect> SoftCopy::prepare(const ScaledImage& image, const CopyRequest& request,
                                           const FrameInfo& frame) {
     trimIdleScratch();
     lazy_ = nullptr;
+    indexed_ = nullptr;
     to_ = {};
     if (image.w <= 0 || image.h <= 0 || image.part.w <= 0 || image.part.h <= 0) return to_;
     if (!stretchSumsKnown()) return std::nullopt;
@@ -757,7 +803,7 @@ void SoftCopy::readRows(int at, int from, int to, int rowFrom) {
 void SoftCopy::readColumns(int at, int from, int to, int columnFrom, int count) {
     const Steps steps(from, to);
     const int n = count < 0 ? to_.w : count;
-    straight_ = from == to && !lazy_;
+    straight_ = from == to && !lazy_ && !indexed_;
     columns_.resize(static_cast<std::size_t>(std::max(n, 0)));
     for (int x = 0; x < n; ++x)
         columns_[static_cast<std::size_t>(x)] = at + steps.at(columnFrom + x);
@@ -897,6 +943,20 @@ const std::uint32_t* SoftCopy::sourceRow(int y) {
         scaledRow(*lazy_, row, across_.data(), weights_.data(), static_cast<int>(n), row_.data());
         return row_.data();
     }
+    if (indexed_) {
+        const int kept = row - indexed_->top;
+        if (kept < 0 || kept >= indexed_->rows) {
+            // Clear pixels blend to exactly what the frame holds, but for the top byte of a frame without
+            // alpha, which SDL's generic blend sets to 0.
+            if (quick_ || alpha_) return nullptr;
+            row_.assign(n, 0);
+            return row_.data();
+        }
+        const std::uint8_t* in = indexed_->indices + static_cast<std::ptrdiff_t>(kept) * indexed_->w;
+        for (std::size_t x = 0; x < n; ++x)
+            row_[x] = indexed_->colours[in[columns_[x]]];
+        return row_.data();
+    }
     const std::uint32_t* src = source_.pixels + static_cast<std::ptrdiff_t>(row) * source_.pitch;
     if (straight_) return src + (n ? columns_[0] : 0);
     for (std::size_t x = 0; x < n; ++x)
@@ -907,7 +967,7 @@ const std::uint32_t* SoftCopy::sourceRow(int y) {
 template <bool Add, bool Alpha>
 void SoftCopy::blendRows(std::uint32_t* window, int pitch, int first, int count) {
     for (int y = first; y < first + count; ++y, window += pitch)
-        blendSpan<Add, Alpha>(sourceRow(y), window, to_.w, mod_);
+        if (const std::uint32_t* row = sourceRow(y)) blendSpan<Add, Alpha>(row, window, to_.w, mod_);
 }
 
 void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
@@ -915,7 +975,7 @@ void SoftCopy::blend(std::uint32_t* window, int pitch, int first, int count) {
     if (to_.w <= 0 || first < 0 || count <= 0) return;
     if (quick_) {
         for (int y = first; y < first + count; ++y, window += pitch)
-            quickSpan(sourceRow(y), window, to_.w);
+            if (const std::uint32_t* row = sourceRow(y)) quickSpan(row, window, to_.w);
         return;
     }
     if (add_)

@@ -159,6 +159,23 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const ScaledImage& image,
     return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
 }
 
+// An indexed copy drawn into the kept software frame as softCopy() draws the copy it indexes.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const IndexedImage& image, Uint8 alpha,
+              SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    const CopyRect at = copyRect(world, local, p);
+    CopyRequest request;
+    request.src = {0, 0, image.w, image.h};
+    request.dst = at.dst;
+    request.turned = !upright(p);
+    request.degrees = p.degrees;
+    request.centre = at.centre;
+    SDL_RenderGetScale(renderer, &request.scaleX, &request.scaleY);
+    request.mod = {255, 255, 255, alpha};
+    request.blend = mode;
+    if (!SoftCopy::handles(request)) return false;
+    return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
+}
+
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
     return {static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
             static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
@@ -244,6 +261,11 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
             if (ready.scaled) {
                 flush();
                 if (softCopy(*soft, renderer, *ready.scaled, color.a, toSdl(mode), world, local, *placement))
+                    return;
+                ready = core->textures->madeWhole(entry, src, w, h, tint);
+            } else if (ready.indexed) {
+                flush();
+                if (softCopy(*soft, renderer, *ready.indexed, color.a, toSdl(mode), world, local, *placement))
                     return;
                 ready = core->textures->madeWhole(entry, src, w, h, tint);
             }

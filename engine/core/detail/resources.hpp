@@ -60,6 +60,8 @@ struct ScaledCopy {
     SDL_Rect part{};
     // No texture: the copy as a scaled image, for the kept software frame to blend as it reads it.
     std::optional<ScaledImage> scaled;
+    // No texture: the copy kept indexed, for the kept software frame to blend.
+    std::optional<IndexedImage> indexed;
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
@@ -106,11 +108,14 @@ class TextureCache {
     // so that all of them together never hold more than the bound in bytes.
     // Where the caller can blend a scaled image (`scaled`), a copy that would be made for one frame only (of
     // a picture changing size, or with no room in the bound) or that would pass the bound alone is not made:
-    // it comes back as a scaled image of the entry's pixels, which stay until the end of the frame.
+    // it comes back as a scaled image of the entry's pixels, which stay until the end of the frame. There,
+    // too, a kept copy of at most 255 colours besides clear that is not wholly opaque (smoke, a glow: a
+    // picture of one colour whose alpha varies) is kept as an index a pixel, a quarter of the bytes, and
+    // comes back indexed; it lives until the end of the frame at least.
     ScaledCopy variant(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint,
                        bool scaled = false);
-    // The copy made whole for this frame alone, where a scaled image could not be blended; nothing when it
-    // would pass the bound.
+    // The copy made whole for this frame alone, where a scaled image or an indexed copy could not be
+    // blended; nothing when it would pass the bound.
     ScaledCopy madeWhole(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     // Bytes of pixels held by scaled copies, and the most they may hold.
     std::size_t scaledBytes() const { return variantBytes_; }
@@ -241,11 +246,17 @@ class TextureCache {
     // Scaled copies by image id and (source rectangle, size, tint), most recently used first in `lru_`.
     using VariantKey = std::pair<std::uint64_t, std::array<int, 7>>;
     struct Variant {
-        SdlPtr<SDL_Texture> texture;
+        SdlPtr<SDL_Texture> texture;  // none when indexed
+        // Indexed: the kept rows' indices and the colours they index.
+        std::vector<std::uint8_t> indices;
+        std::vector<std::uint32_t> colours;
+        int w = 0, h = 0, top = 0, rows = 0;
         std::size_t bytes = 0;
         bool opaque = false;
         std::uint64_t frame = 0;  // the last frame that drew it
+        std::uint64_t made = 0;   // the frame that made it
         std::list<VariantKey>::iterator use;
+        ScaledCopy copy() const;
     };
     std::map<VariantKey, Variant> variants_;
     std::unordered_map<std::uint64_t, std::uint64_t> shown_;  // by image id, the last render that showed it
@@ -262,12 +273,23 @@ class TextureCache {
     };
     static constexpr std::uint64_t kScratchFrames = 60;
     std::vector<Scratch> scratchFree_, scratchUsed_;
-    // The last copy made of each picture part and tint, whatever its size: a new size a frame later means
-    // the picture is changing size.
+    // The last copy asked for and not found of each picture part and tint, whatever its size: a new size a
+    // frame later means the picture is changing size. A picture that changed size kPulseChanges times
+    // within kPulseFrames frames, not all in frame after frame (a logo pulsing a few times a second), is
+    // pulsing: each new size of it is drawn as read, and a size it is drawn at again is kept, while the
+    // copies kept of its passing sizes hold no more than a 16th of the bound (the oldest go first, the
+    // newest stays). The copies it kept of the sizes that showed it pulsing go.
     using FamilyKey = std::pair<std::uint64_t, std::array<int, 5>>;
+    static constexpr std::size_t kPulseChanges = 3;
+    static constexpr std::uint64_t kPulseFrames = 60;
+    static constexpr std::size_t kPulseShare = 16;
     struct Family {
         std::uint64_t made = 0;
         int w = 0, h = 0;
+        std::array<std::uint64_t, kPulseChanges> changes{};  // the frames of its last changes of size
+        std::size_t nextChange = 0;
+        bool pulsing = false;
+        std::vector<std::pair<int, int>> held;  // the sizes of the copies kept while pulsing, newest first
     };
     std::map<FamilyKey, Family> families_;
     // Scales the part `src` of an entry's pixels into the top left w x h of a streaming texture and applies
@@ -278,6 +300,12 @@ class TextureCache {
     ScaledCopy scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     // The copy as a scaled image of the entry's pixels; nothing when they cannot be had.
     ScaledCopy scaledImage(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    // The copy indexed, worked out a row at a time; nothing when its pixels cannot be had, it is wholly
+    // opaque, or it has more colours than an index holds (after which that picture is not tried again).
+    std::optional<Variant> indexedCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
+                                       SDL_Color tint);
+    // Pictures whose copies turned out wholly opaque or of too many colours to index, by image id.
+    std::set<std::uint64_t> notIndexed_;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);
     // The copy to drop to make room: the least recently used that this frame has not drawn, sparing copies
     // of no more than a 16 by 16 pixel square unless nothing else is left; none when the only others were

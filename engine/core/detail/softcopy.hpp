@@ -31,6 +31,26 @@ struct ScaledImage {
     SDL_Color tint{255, 255, 255, 255};
 };
 
+// A copy of few colours kept as one byte a pixel: each pixel an index into `colours`, index 0 a clear pixel
+// (colour 0). Only rows [top, top + rows) are kept, `w` bytes each; the rows above and below are clear.
+struct IndexedImage {
+    const std::uint8_t* indices = nullptr;
+    const std::uint32_t* colours = nullptr;
+    int w = 0, h = 0, top = 0, rows = 0;
+};
+
+// A scaled image's rows worked out one at a time, each the same pixels as that row of the copy made whole.
+class ScaledRows {
+  public:
+    explicit ScaledRows(const ScaledImage& image);
+    // Row y (of image.h), image.w pixels into `out`.
+    void row(int y, std::uint32_t* out) const;
+
+  private:
+    const ScaledImage& image_;
+    std::vector<int> across_, weights_;
+};
+
 // One copy as the renderer would be asked for it, in its coordinates before its scale.
 struct CopyRequest {
     SDL_Rect src{};   // the part of the image
@@ -77,6 +97,9 @@ class SoftCopy {
     // sums.
     std::optional<SDL_Rect> prepare(const ScaledImage& image, const CopyRequest& request,
                                     const FrameInfo& frame);
+    // The same for a copy kept indexed, with the same pixels as the copy it indexes.
+    std::optional<SDL_Rect> prepare(const IndexedImage& image, const CopyRequest& request,
+                                    const FrameInfo& frame);
     // Whether this build's SDL stretches smoothly and to the nearest pixel by the sums a scaled image's rows
     // are worked out with.
     static bool stretchSumsKnown();
@@ -97,7 +120,8 @@ class SoftCopy {
     // stretched to `to` for row (column) `rowFrom + y`; `count` columns, else as many as the blit lands on.
     void readRows(int at, int from, int to, int rowFrom = 0);
     void readColumns(int at, int from, int to, int columnFrom = 0, int count = -1);
-    // The source pixels of the blit's row y, one for each pixel it lands on.
+    // The source pixels of the blit's row y, one for each pixel it lands on; nothing where a row of an
+    // indexed copy is clear and blending it would leave the frame as it is.
     const std::uint32_t* sourceRow(int y);
     template <bool Add, bool Alpha>
     void blendRows(std::uint32_t* window, int pitch, int first, int count);
@@ -123,6 +147,8 @@ class SoftCopy {
     const ScaledImage* lazy_ = nullptr;
     ScaledImage landing_;  // the landing part of a smooth turn, as SDL stretches it to the frame
     std::vector<int> across_, weights_;
+    // The indexed copy that the blit reads, when it is one.
+    const IndexedImage* indexed_ = nullptr;
     // Copies prepared, and the last one whose scratch held more than copies commonly need.
     std::uint64_t copies_ = 0, lastLarge_ = 0;
     void noteScratch(std::size_t pixels);

@@ -514,6 +514,81 @@ TEST(ScaledCopies, PicturesChangingSizeTogetherShareOneCopyAFrame) {
         << "a copy a frame for the white plates, one for the red";
 }
 
+// A large logo pulsing through five sizes, a new one every fourth frame, and a small hint pulsing through
+// four, a new one every third frame, both drawn again every frame under bats flying over them. Once each
+// has changed size three times (a frame or more apart) they are pulsing: the copies of the sizes that showed
+// it go, each new size is drawn as read and kept when drawn at again. The logo's copies are too large for two
+// to stay, so it holds the one of the size it shows (or left, while it shows a new one as read); the hint
+// keeps all four of its sizes, and stops making copies. The bats' copy stays throughout.
+TEST(ScaledCopies, APicturePulsingEveryFewFramesHoldsFewCopies) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "logo.png", 300, 300, [](int, int) { return 0xFFE08020u; });
+    wftest::writePng(dir.res() / "hint.png", 64, 64, [](int, int) { return 0xFF20C040u; });
+    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    // One logo copy fits a 16th of the bound, two do not.
+    ASSERT_LE(std::size_t{324 * 232 * 4}, e->scaledCopyBound() / 16);
+    ASSERT_GT(2 * std::size_t{300 * 220 * 4}, e->scaledCopyBound() / 16);
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto logo = e->stage().newImage("logo.png", 300, 220);
+    logo->x = 160, logo->y = 120;
+    auto hint = e->stage().newImage("hint.png", 30, 30);
+    hint->x = 160, hint->y = 300;
+    auto bat = e->stage().newImage("bat.png", 20, 20);
+    auto bat2 = e->stage().newImage("bat.png", 20, 20);
+    bat->y = 120, bat2->y = 300;
+    const std::size_t still = std::size_t{320} * 480 * 4 + 20 * 20 * 4;
+    const std::size_t hints = std::size_t{30 * 30 + 27 * 27 + 24 * 24 + 21 * 21} * 4;
+    auto logoBytes = [](int tick) {
+        return static_cast<std::size_t>(300 + 6 * (tick % 5)) *
+               static_cast<std::size_t>(220 + 3 * (tick % 5)) * 4;
+    };
+    std::int64_t madeAt40 = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        const int tick = frame / 4, hintTick = frame / 3;
+        logo->setSize(300 + 6 * (tick % 5), 220 + 3 * (tick % 5));
+        hint->setSize(30 - 3 * (hintTick % 4), 30 - 3 * (hintTick % 4));
+        bat->x = 60 + 2 * frame, bat2->x = 175 + frame % 2;
+        e->render();
+        EXPECT_TRUE(near(e->readPixel(160, 60), rgbOf(0xFFE08020u), 0)) << "frame " << frame;
+        EXPECT_TRUE(near(e->readPixel(155, 300), rgbOf(0xFF20C040u), 0)) << "frame " << frame;
+        if (frame == 40) madeAt40 = e->scaledCopiesMade();
+        // By then each has pulsed through every size once.
+        if (frame < 20) continue;
+        const std::size_t logoCopy = logoBytes(frame % 4 == 0 ? tick - 1 : tick);
+        EXPECT_EQ(e->scaledCopyBytes(), still + logoCopy + hints) << "frame " << frame;
+    }
+    // After frame 40, only the logo makes copies: the one kept of the size frame 40 drew as read, then one
+    // as read and one kept at each of the nine sizes after it.
+    EXPECT_EQ(e->scaledCopiesMade() - madeAt40, 1 + 2 * 9);
+}
+
+// A small hint pulsing through four sizes, a new one every third frame: its first three sizes are kept as
+// they come; with the third change it is pulsing and they go, and from then on each size is kept as it
+// comes, since all of them together hold little. After one round it makes no copy at all.
+TEST(ScaledCopies, ASmallPicturePulsingKeepsEachSizeAsItComes) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "hint.png", 64, 64, [](int, int) { return 0xFF20C040u; });
+    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
+    auto e = headless(dir);
+    auto hint = e->stage().newImage("hint.png", 30, 30);
+    hint->x = 160, hint->y = 300;
+    auto bat = e->stage().newImage("bat.png", 20, 20);
+    bat->y = 300;
+    const std::int64_t before = e->scaledCopiesMade();
+    for (int frame = 0; frame < 60; ++frame) {
+        hint->setSize(30 - 3 * (frame / 3 % 4), 30 - 3 * (frame / 3 % 4));
+        bat->x = 175 + frame % 2;
+        e->render();
+        EXPECT_TRUE(near(e->readPixel(155, 300), rgbOf(0xFF20C040u), 0)) << "frame " << frame;
+    }
+    // The bat's one copy, the hint's first three, and its four once pulsing.
+    EXPECT_EQ(e->scaledCopiesMade() - before, 1 + 3 + 4);
+    EXPECT_EQ(e->scaledCopyBytes(), std::size_t{20 * 20 + 30 * 30 + 27 * 27 + 24 * 24 + 21 * 21} * 4);
+}
+
 // Two bats of one picture at two distances in every frame are two pictures holding still, not one changing
 // size: each keeps its copy from the first frame on.
 TEST(ScaledCopies, OnePictureAtTwoSizesInAFrameKeepsBothCopies) {
@@ -532,6 +607,52 @@ TEST(ScaledCopies, OnePictureAtTwoSizesInAFrameKeepsBothCopies) {
     }
     EXPECT_EQ(e->scaledCopiesMade() - before, 2);
     EXPECT_EQ(e->scaledCopyBytes(), std::size_t{120 * 120 * 4 + 60 * 60 * 4});
+}
+
+// Smoke at 2x, white at three alphas between clear bands and clear above and below, drawn tinted green at
+// its own pixels over black: its copy is kept as an index a pixel over the rows that show, with its four
+// colours (clear among them), and blends as its copy would, SDL's quick blend of green at each alpha. A
+// picture of many colours beside it keeps four bytes a pixel.
+TEST(ScaledCopies, APictureOfFewColoursKeepsAnIndexAPixelOfTheRowsThatShow) {
+    ScratchDir dir;
+    wftest::writePng(dir.res() / "sky.png", 40, 60, [](int, int) { return 0xFF000000u; });
+    wftest::writePng(dir.res() / "smoke.png", 200, 100, [](int x, int y) -> std::uint32_t {
+        if (y < 20 || y >= 80) return 0;
+        return static_cast<std::uint32_t>(x / 10 % 4) * 0x40000000u | (x / 10 % 4 ? 0xFFFFFFu : 0u);
+    });
+    wftest::writePng(dir.res() / "glow.png", 50, 50, [](int x, int y) {
+        return 0x80000000u | static_cast<std::uint32_t>(x * 5) << 16 | static_cast<std::uint32_t>(y * 5) << 8;
+    });
+    engine::EngineConfig config;
+    config.outputWidth = 2 * engine::kContentWidth;
+    config.outputHeight = 2 * engine::kContentHeight;
+    auto e = headless(dir, config);
+    ASSERT_TRUE(e);
+    auto sky = e->stage().newImage("sky.png", 320, 480);
+    sky->x = 160, sky->y = 240;
+    auto smoke = e->stage().newImage("smoke.png", 100, 50);
+    smoke->anchorX = smoke->anchorY = 0;
+    smoke->x = 20, smoke->y = 30;
+    smoke->fill = {0, 1, 0, 1};
+    auto glow = e->stage().newImage("glow.png", 30, 30);
+    glow->x = 200, glow->y = 300;
+    e->render();
+    const std::size_t skyBytes = std::size_t{640} * 960 * 4, smokeBytes = std::size_t{200} * 60 + 4 * 4,
+                      glowBytes = std::size_t{60} * 60 * 4;
+    EXPECT_EQ(e->scaledCopyBytes(), skyBytes + smokeBytes + glowBytes);
+    const engine::PixelBuffer frame = e->captureOutput();
+    struct Probe {
+        int x, y;  // in the smoke's pixels
+        std::uint8_t green;
+    };
+    // Green at alpha a over black: 255 * a >> 8.
+    const Probe probes[] = {{5, 50, 0},  {15, 21, 63}, {25, 50, 127}, {35, 78, 191},
+                            {45, 50, 0}, {55, 10, 0},  {55, 90, 0},   {195, 79, 191}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE("smoke pixel " + std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(frame.argb[static_cast<std::size_t>(60 + p.y) * frame.width + 40 + p.x] & 0xFFFFFF,
+                  static_cast<std::uint32_t>(p.green) << 8);
+    }
 }
 
 // A copy lives while the scene shows its picture, drawn again or not: the picture left as it was on a kept
@@ -554,9 +675,12 @@ TEST(ScaledCopies, OnlyPicturesTheSceneShowsKeepTheirCopies) {
     bat->x = 200, bat->y = 300;
     auto moon = e->stage().newImage("moon.png", 100, 100);
     moon->x = 60, moon->y = 60;
-    const std::size_t screen = std::size_t{320} * 480 * 4, moonBytes = 100 * 100 * 4, batBytes = 50 * 50 * 4;
+    // The hill, of one colour, is kept as an index a pixel and the two colours it indexes (clear and its
+    // own).
+    const std::size_t screen = std::size_t{320} * 480 * 4, hillBytes = std::size_t{320} * 480 + 2 * 4,
+                      moonBytes = 100 * 100 * 4, batBytes = 50 * 50 * 4;
     e->render();
-    ASSERT_EQ(e->scaledCopyBytes(), 2 * screen + moonBytes + batBytes);
+    ASSERT_EQ(e->scaledCopyBytes(), screen + hillBytes + moonBytes + batBytes);
     // The bat flies, under the moon in the drawing order but away from it: the moon is not drawn again, but
     // it is still shown. The scenery under
     // them stands still long enough to be kept as a backdrop, and then is no longer drawn.
@@ -586,5 +710,5 @@ TEST(ScaledCopies, OnlyPicturesTheSceneShowsKeepTheirCopies) {
     e->render();
     EXPECT_EQ(e->backdropLeaves(), 0u);
     EXPECT_EQ(e->scaledCopiesMade() - before, 3);
-    EXPECT_EQ(e->scaledCopyBytes(), 2 * screen + moonBytes + batBytes);
+    EXPECT_EQ(e->scaledCopyBytes(), screen + hillBytes + moonBytes + batBytes);
 }

@@ -19,6 +19,7 @@ namespace {
 using engine::detail::CopyRequest;
 using engine::detail::FrameInfo;
 using engine::detail::ImageView;
+using engine::detail::IndexedImage;
 using engine::detail::ScaledImage;
 using engine::detail::SoftCopy;
 
@@ -589,6 +590,91 @@ TEST(SoftCopy, ScratchLetGoAfterALargeCopyIsNeverReadAgain) {
         blendInto(copier, *area, ours);
         ASSERT_EQ(ours, fresh) << "copy " << i + 1 << " after the large one";
     }
+}
+
+// A copy of few colours kept indexed against the copy it indexes blended as it is: every pixel of the frame
+// comes out the same, top bytes of a frame without alpha included, drawn at its own size (SDL's quick
+// blend), stretched, past the frame's edges, clipped and turned. Its clear pixels carry colours of their own
+// (only their alpha is 0), and its clear rows above and below are not kept.
+TEST(SoftCopy, AnIndexedCopyMatchesTheCopyItIndexes) {
+    constexpr int kW = 40, kH = 30, kTop = 6, kRows = 17;
+    // Smoke: white at a few alphas in runs along the rows, clear pixels of any colour between them, and
+    // clear rows above and below.
+    const std::vector<std::uint32_t> noisy = runs(kW, kH, 11);
+    std::vector<std::uint32_t> whole(noisy.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const int y = static_cast<int>(i) / kW;
+        const std::uint32_t alpha = y < kTop || y >= kTop + kRows ? 0 : noisy[i] >> 24 & 0xC0;
+        whole[i] = alpha == 0 ? noisy[i] & 0xFFFFFF : alpha << 24 | 0xFFFFFF;
+    }
+    // Its index: clear is 0, and the alphas 0x40, 0x80 and 0xC0 are 1 to 3.
+    const std::uint32_t colours[] = {0, 0x40FFFFFF, 0x80FFFFFF, 0xC0FFFFFF};
+    std::vector<std::uint8_t> indices;
+    for (int y = kTop; y < kTop + kRows; ++y)
+        for (int x = 0; x < kW; ++x)
+            indices.push_back(static_cast<std::uint8_t>(whole[static_cast<std::size_t>(y) * kW + x] >> 30));
+    const IndexedImage indexed{indices.data(), colours, kW, kH, kTop, kRows};
+
+    struct Case {
+        const char* name;
+        SDL_FRect dst;  // at the frame's scale of 2
+        bool turned;
+        double degrees;
+    };
+    const Case cases[] = {
+        {"at its own size", {10, 8, 20, 15}, false, 0},
+        {"at its own size, off the top left", {-6, -4, 20, 15}, false, 0},
+        {"at its own size, off the bottom right", {40, 30, 20, 15}, false, 0},
+        {"stretched", {6.3f, 5.6f, 31.2f, 17.9f}, false, 0},
+        {"shrunk", {12.5f, 10.5f, 9.5f, 7}, false, 0},
+        {"stretched past the edges", {-10.2f, -7.7f, 50, 40}, false, 0},
+        {"turned", {10.4f, 8.8f, 20, 15}, true, 27.5},
+        {"turned a quarter", {14, 10, 20, 15}, true, 90},
+    };
+    const SDL_Color mods[] = {{255, 255, 255, 255}, {255, 255, 255, 140}};
+    const SDL_Rect clips[] = {{0, 0, kFrameW, kFrameH}, {5, 10, 80, 60}};
+    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
+    for (const Case& c : cases)
+        for (const bool alpha : {true, false})
+            for (const SDL_Color& mod : mods)
+                for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD})
+                    for (const SDL_Rect& clip : clips) {
+                        SCOPED_TRACE(std::string(c.name) + (alpha ? " ARGB" : " RGB") + " alpha " +
+                                     std::to_string(mod.a) +
+                                     (blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " clip " +
+                                     std::to_string(clip.x));
+                        CopyRequest request;
+                        request.src = {0, 0, kW, kH};
+                        request.dst = c.dst;
+                        request.turned = c.turned;
+                        request.degrees = c.degrees;
+                        request.centre = {c.dst.w / 2, c.dst.h / 2};
+                        request.scaleX = request.scaleY = 2;
+                        request.mod = mod;
+                        request.blend = blend;
+                        FrameInfo info;
+                        info.w = kFrameW, info.h = kFrameH, info.alpha = alpha, info.clip = clip;
+                        const std::vector<std::uint32_t> background = image(kFrameW, kFrameH, 7);
+                        std::vector<std::uint32_t> expected = background, ours = background;
+                        SoftCopy wholeCopier, indexedCopier;
+                        const auto wholeArea =
+                            wholeCopier.prepare(ImageView{whole.data(), kW, kH, kW}, request, info);
+                        const auto indexedArea = indexedCopier.prepare(indexed, request, info);
+                        if (!wholeArea && !quickKnown) {
+                            EXPECT_FALSE(indexedArea);
+                            continue;
+                        }
+                        ASSERT_TRUE(wholeArea && indexedArea);
+                        ASSERT_TRUE(SDL_RectEquals(&*wholeArea, &*indexedArea));
+                        blendInto(wholeCopier, *wholeArea, expected);
+                        blendInto(indexedCopier, *indexedArea, ours);
+                        EXPECT_NE(expected, background) << "the copy drew nothing";
+                        int misses = 0;
+                        for (std::size_t i = 0; i < ours.size(); ++i)
+                            if (ours[i] != expected[i] && misses++ < 3)
+                                ADD_FAILURE() << "pixel " << i % kFrameW << "," << i / kFrameW << ": "
+                                              << std::hex << ours[i] << " against " << expected[i];
+                    }
 }
 
 TEST(SoftCopy, LeavesToSdlWhatItBlendsByOtherSums) {
