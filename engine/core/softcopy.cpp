@@ -70,6 +70,7 @@ class SmoothSteps {
     int from_, to_, step_ = 0, start_ = 0, before_ = 0, after_ = 0;
 };
 
+#ifndef __SSE2__
 // One smoothly stretched pixel: down the two rows first, in 128ths, then across, in 128ths of that, with
 // no rounding in between, as SDL's SSE2 stretcher sums them.
 inline std::uint32_t smoothPixel(const std::uint32_t* top, const std::uint32_t* bottom, int down, int index,
@@ -87,6 +88,7 @@ inline std::uint32_t smoothPixel(const std::uint32_t* top, const std::uint32_t* 
     }
     return out;
 }
+#endif
 
 // A row of smoothly stretched pixels, the i-th mixing source pixels across[i] and the one after it by
 // weights[i], from the rows `top` and `bottom` mixed by `down`.
