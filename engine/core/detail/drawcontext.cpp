@@ -142,9 +142,11 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, SDL_Texture* tex, const S
     return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
 }
 
-// A scaled image drawn into the kept software frame as softCopy() draws a copy of it made whole.
-bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const ScaledImage& image, Uint8 alpha,
-              SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
+// An image the copier reads as it blends (scaled from its picture, or indexed), drawn whole into the kept
+// software frame.
+template <class Image>
+bool softCopyWhole(SoftFrame& soft, SDL_Renderer* renderer, const Image& image, Uint8 alpha,
+                   SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
     const CopyRect at = copyRect(world, local, p);
     CopyRequest request;
     request.src = {0, 0, image.w, image.h};
@@ -159,21 +161,16 @@ bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const ScaledImage& image,
     return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
 }
 
+// A scaled image drawn into the kept software frame as softCopy() draws a copy of it made whole.
+bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const ScaledImage& image, Uint8 alpha,
+              SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
+    return softCopyWhole(soft, renderer, image, alpha, mode, world, local, p);
+}
+
 // An indexed copy drawn into the kept software frame as softCopy() draws the copy it indexes.
 bool softCopy(SoftFrame& soft, SDL_Renderer* renderer, const IndexedImage& image, Uint8 alpha,
               SDL_BlendMode mode, const Affine& world, const Bounds& local, const CopyPlacement& p) {
-    const CopyRect at = copyRect(world, local, p);
-    CopyRequest request;
-    request.src = {0, 0, image.w, image.h};
-    request.dst = at.dst;
-    request.turned = !upright(p);
-    request.degrees = p.degrees;
-    request.centre = at.centre;
-    SDL_RenderGetScale(renderer, &request.scaleX, &request.scaleY);
-    request.mod = {255, 255, 255, alpha};
-    request.blend = mode;
-    if (!SoftCopy::handles(request)) return false;
-    return softBlend(soft, renderer, soft.copier.prepare(image, request, soft.info));
+    return softCopyWhole(soft, renderer, image, alpha, mode, world, local, p);
 }
 
 SDL_Rect sourceRect(SDL_FRect uv, int tw, int th) {
