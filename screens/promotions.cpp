@@ -84,62 +84,16 @@ std::string lower(std::string_view text) {
 }
 
 constexpr std::uint32_t kMaxSide = 4096;
-constexpr std::uint32_t kMinGifCodeSize = 2, kMaxGifCodeSize = 8;
 // A tile is 164 by 79 points, at most four pixels a point on the largest window: a picture of a million
 // pixels is more than it can use, and decoding one of sixteen million on the game's thread stalls a frame and
 // costs hundreds of megabytes.
 constexpr std::uint64_t kMaxPixels = 1024 * 1024;
 
-// The largest frame of a GIF on each side, from every frame descriptor: the header's size says nothing of
-// what the decoder allocates for a frame. Nothing when the blocks do not hold together.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> gifFrameSize(const std::string& bytes) {
-    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-    auto little16 = [&](std::size_t i) { return at(i) | at(i + 1) << 8; };
-    auto colourTable = [](std::uint32_t flags) {
-        return flags & 0x80 ? std::size_t{3} << ((flags & 0x07) + 1) : std::size_t{0};
-    };
-    std::size_t i = 13;
-    if (bytes.size() < i) return std::nullopt;
-    i += colourTable(at(10));
-    // Data sub-blocks: a length byte, that many bytes, up to a zero length.
-    auto skipSubBlocks = [&] {
-        while (i < bytes.size()) {
-            const std::size_t length = at(i++);
-            if (length == 0) return true;
-            i += length;
-        }
-        return false;
-    };
-    std::pair<std::uint32_t, std::uint32_t> largest{little16(6), little16(8)};
-    bool frames = false;
-    while (i < bytes.size()) {
-        const std::uint32_t block = at(i++);
-        if (block == 0x3B) return frames ? std::optional(largest) : std::nullopt;
-        if (block == 0x21) {  // an extension: its label, then sub-blocks
-            if (i++ >= bytes.size() || !skipSubBlocks()) return std::nullopt;
-        } else if (block == 0x2C) {  // a frame: position, size, flags, colour table, code size, sub-blocks
-            if (i + 9 > bytes.size()) return std::nullopt;
-            const std::uint32_t w = little16(i + 4), h = little16(i + 6);
-            if (w == 0 || h == 0) return std::nullopt;
-            largest = {std::max(largest.first, w), std::max(largest.second, h)};
-            i += 9 + colourTable(at(i + 8));
-            // Its pixels' code size: 2 to 8 bits in any GIF (two-colour pictures too). Past 12 the decoder
-            // gives the frame up and reads on through its data as if it were blocks, so a frame size hidden
-            // there would be the one it allocates; at 1 it writes past its code tables and frees memory it
-            // never allocated.
-            if (i >= bytes.size() || at(i) < kMinGifCodeSize || at(i) > kMaxGifCodeSize) return std::nullopt;
-            if (i++ >= bytes.size() || !skipSubBlocks()) return std::nullopt;
-            frames = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-// The size the decoder will allocate for a picture, for PNG, JPEG, GIF (its largest frame) and BMP, as the
-// file states it; nothing for anything else. Read before decoding, so a small file that claims a huge picture
-// is never unpacked into memory.
+// The size the decoder will allocate for a picture, for PNG, JPEG and BMP, as the file states it; nothing for
+// anything else. Read before decoding, so a small file that claims a huge picture is never unpacked into
+// memory. A GIF is not taken at all: the image library's GIF decoder writes past its own tables on broken
+// code streams (a few dozen bytes from a server freed memory it never allocated), and no check of the file
+// short of decoding it can tell such a stream from a sound one.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::string& bytes) {
     auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
     auto big16 = [&](std::size_t i) { return at(i) << 8 | at(i + 1); };
@@ -149,8 +103,6 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> statedSize(const std::str
     if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
         bytes.compare(12, 4, "IHDR") == 0)
         return std::pair{big32(16), big32(20)};
-    if (bytes.size() >= 10 && (bytes.compare(0, 6, "GIF87a") == 0 || bytes.compare(0, 6, "GIF89a") == 0))
-        return gifFrameSize(bytes);
     if (bytes.size() >= 26 && bytes.compare(0, 2, "BM") == 0) {
         // Rows stored top-down have a negative height.
         const auto height = static_cast<std::int32_t>(little32(22));
@@ -182,7 +134,8 @@ bool fitsTheTile(const std::optional<std::pair<std::uint32_t, std::uint32_t>>& s
 }
 
 std::string sizeText(const std::optional<std::pair<std::uint32_t, std::uint32_t>>& size) {
-    return size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no picture size";
+    return size ? std::to_string(size->first) + "x" + std::to_string(size->second)
+                : "no PNG, JPEG or BMP size";
 }
 
 std::string readAll(const std::filesystem::path& file) {

@@ -330,9 +330,12 @@ TEST_F(PromotionsTest, ImageIsKeptOnlyFromAWholeTwoHundredAnswerThatDecodes) {
         {"GIF whose frame is larger than its header", Reply(200, gif(16000, 16000))},
         {"GIF whose second frame is too large", Reply(200, gif(1, 1, gifFrame(4097, 2)))},
         {"GIF cut inside its frame", Reply(200, gif().substr(0, 30))},
-        // No GIF codes its pixels in fewer than 2 bits; the decoder frees memory it never allocated at 1.
-        {"GIF whose frame states a code size of 1", Reply(200, gif().substr(0, 29) + "\x01" + gif().substr(30))},
-        {"GIF whose frame states a code size of 0", Reply(200, gif().substr(0, 29) + '\0' + gif().substr(30))},
+        // No GIF is taken, a sound one neither: the image library's GIF decoder frees memory it never
+        // allocated on broken code streams that nothing short of decoding tells from sound ones.
+        {"a sound one-pixel GIF", Reply(200, gif())},
+        {"a sound GIF of two frames", Reply(200, gif(1, 1, gifFrame(16, 1)))},
+        {"GIF whose frame states a code size of 1",
+         Reply(200, gif().substr(0, 29) + "\x01" + gif().substr(30))},
     };
     const std::string older = readBytes(std::filesystem::path(WF_ASSETS_DIR) / "promote_hot.png");
     for (const Case& c : cases) {
@@ -385,8 +388,6 @@ TEST_F(PromotionsTest, PlainNamesOfEachPictureFormatAreFetchedAndKept) {
         {"photo.jpeg", picture(164, 79, "jpg", root_)},
         {"photo.JPG", picture(40, 30, "jpg", root_)},
         {"old.bmp", picture(16, 16, "bmp", root_)},
-        {"tiny.gif", gif()},
-        {"two-frames.gif", gif(1, 1, gifFrame(4096, 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +456,7 @@ TEST_F(PromotionsTest, PicturesPastAMillionPixelsAreRefusedWithALogLine) {
 
 // A GIF whose one-pixel frame states a code size past what the decoder takes: the decoder gives that frame up
 // and reads on through its data, where these bytes hold a frame of 25460 by 8808 (224 MB decoded). The
-// picture is refused from what it states, before anything decodes it.
+// picture is refused before anything decodes it (as every GIF is), and the log says so.
 TEST_F(PromotionsTest, AGifFrameTheDecoderWouldGiveUpIsRefusedBeforeDecoding) {
     std::vector<std::string> lines;
     const engine::LogSink previous =
