@@ -760,7 +760,10 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         return {own, entry.opaque, own != nullptr};
     }
     const int rgb = tint.r << 16 | tint.g << 8 | tint.b;
-    const VariantKey key{entry.id, {src.x, src.y, src.w, src.h, w, h, rgb}};
+    const auto keyAt = [&](int atW, int atH) {
+        return VariantKey{entry.id, {src.x, src.y, src.w, src.h, atW, atH, rgb}};
+    };
+    const VariantKey key = keyAt(w, h);
     shown_[entry.id] = render_;
     if (auto it = variants_.find(key); it != variants_.end()) {
         it->second.frame = frame_;
@@ -772,6 +775,9 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // it: a picture changing size (a bat swooping at the viewer) or with no room left costs no scratch
     // texture of its size, nor one larger than the bound its whole texture stretched in SDL's scratch.
     const bool asRead = scaled && SoftCopy::stretchSumsKnown();
+    const auto forThisFrame = [&] {
+        return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+    };
     if (bytes > variantBound_) return asRead ? scaledImage(entry, src, w, h, tint) : ScaledCopy{};
 
     // A picture shown at a new size every frame (a bat swooping at the viewer) would fill the bound with
@@ -812,13 +818,12 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         }
     }
     family.pulsing = pulsing;
-    if (resizing) return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+    if (resizing) return forThisFrame();
     if (pulsing) {
         // The copies kept of the sizes it pulsed through, those gone dropped from the list.
         std::size_t heldBytes = 0;
         std::erase_if(family.held, [&](const std::pair<int, int>& size) {
-            const auto it = variants_.find(
-                VariantKey{entry.id, {src.x, src.y, src.w, src.h, size.first, size.second, rgb}});
+            const auto it = variants_.find(keyAt(size.first, size.second));
             if (it == variants_.end()) return true;
             heldBytes += it->second.bytes;
             return false;
@@ -826,14 +831,12 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         const std::size_t share = variantBound_ / kPulseShare;
         // A new size is kept at once while they have room for it (a hint's few small sizes); else only
         // once it is drawn at again, in place of the oldest (a logo's large ones give way to each other).
-        if (changed && heldBytes + bytes > share)
-            return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+        if (changed && heldBytes + bytes > share) return forThisFrame();
         std::erase(family.held, std::pair{w, h});
         heldBytes = bytes;
         std::size_t kept = 0;
         for (const auto& [heldW, heldH] : family.held) {
-            const auto it =
-                variants_.find(VariantKey{entry.id, {src.x, src.y, src.w, src.h, heldW, heldH, rgb}});
+            const auto it = variants_.find(keyAt(heldW, heldH));
             if (heldBytes + it->second.bytes > share && it->second.frame != frame_) {
                 dropVariant(it);
                 continue;
@@ -859,7 +862,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     if (variantBytes_ + need > variantBound_) {
         // Made already, it was counted: drawn as read instead, it is not made again.
         if (few) --copiesMade_;
-        return asRead ? scaledImage(entry, src, w, h, tint) : scratchCopy(entry, src, w, h, tint);
+        return forThisFrame();
     }
 
     Variant v;
