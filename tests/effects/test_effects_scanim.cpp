@@ -119,6 +119,7 @@ TEST_F(TitleSceneTest, UpFreezesTheSceneAndDownWakesIt) {
     EXPECT_DOUBLE_EQ(layer(scanim::Logo).child(1)->alpha, 0.01);
     const double x = layer(scanim::GreenSmoke).child(2)->x;
     const std::vector<int> wings = wingFrames();
+    ASSERT_EQ(wings.size(), 8u) << "the scene's eight bats";
     advance(1000);
     EXPECT_DOUBLE_EQ(layer(scanim::GreenSmoke).child(2)->x, x) << "nothing moves behind the other screens";
     EXPECT_EQ(wingFrames(), wings) << "the wings stand still with the rest";
@@ -131,6 +132,7 @@ TEST_F(TitleSceneTest, UpFreezesTheSceneAndDownWakesIt) {
     const std::vector<int> wingsNow = wingFrames();
     advance(150);
     const std::vector<int> flapping = wingFrames();
+    ASSERT_EQ(flapping.size(), wingsNow.size());
     for (std::size_t i = 0; i < wings.size(); ++i)
         EXPECT_NE(flapping[i], wingsNow[i]) << "bat " << i + 1;
     EXPECT_TRUE(scene().timer().running());
