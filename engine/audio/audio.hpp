@@ -1,5 +1,5 @@
-// The engine's sound: short clips kept decoded in memory and long ones kept as their files' bytes and decoded
-// as they play, numbered channels that each play one clip at a time, channel and master volume, pitch, and a
+// The engine's sound: short clips kept decoded in memory and long ones read from their files and decoded as
+// they play, numbered channels that each play one clip at a time, channel and master volume, pitch, and a
 // completion notice for every play, delivered in the frame's audio stage. It runs on a sound card, on a
 // silent stand-in when none opens, or headless in step with a virtual clock, where everything it mixes can be
 // written to a WAV file.
@@ -82,11 +82,13 @@ class Audio {
     // Of the mix rendered here; 0 on a sound card, which mixes at its own rate.
     int sampleRate() const;
 
-    // Decodes the whole file and keeps it as one OpenAL buffer; a long one (see streamAboveBytes) is read,
-    // opened and checked the same, then kept as its bytes and decoded by each play into a few buffers, as it
-    // plays. A missing or undecodable file logs one line naming the path and gives an empty handle; a long
-    // clip that stops decoding halfway ends each play there, as if the clip ended, with one line. The clip
-    // lives until disposeClip() or the end of the Audio.
+    // Decodes the whole file and keeps it as one OpenAL buffer; a long one (see streamAboveBytes) is opened
+    // and checked the same, then kept as its path: each play opens the file again and decodes it into a few
+    // buffers, as it plays. A missing or undecodable file logs one line naming the path and gives an empty
+    // handle; a long clip that stops decoding halfway ends each play there, as if the clip ended, with one
+    // line, and one whose file no longer opens (removed, or another put in its place) ends each play at once
+    // with one line, as a play of an empty clip does. The clip lives until disposeClip() or the end of the
+    // Audio.
     ClipHandle loadClip(const std::string& path);
     // The same for many files, decoded on up to `threads` worker threads (0: one per core) and uploaded here,
     // in order; failures log one line each, in the order of `paths`. Returns one handle per path.

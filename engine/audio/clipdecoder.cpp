@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 namespace engine {
 namespace {
@@ -34,24 +32,16 @@ void toPcm16(const float* in, std::size_t count, std::int16_t* out) {
 }
 
 // Enough to know that the file decodes at all, and little enough to cost nothing at load.
-constexpr std::int64_t kCheckFrames = 4096;
+constexpr sf_count_t kCheckFrames = 4096;
 
-ClipDecode encode(const std::string& path, const SF_INFO& info) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size <= 0) return failure("cannot be read");
-    auto bytes = std::make_shared<std::vector<unsigned char>>(std::size_t(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return failure("cannot be read");
-    EncodedClip clip{std::move(bytes), info.channels, info.samplerate, info.frames};
-    std::string error;
-    const std::unique_ptr<ClipStream> stream = ClipStream::open(clip, error);
-    if (!stream) return failure(error);
-    std::vector<std::int16_t> first(std::size_t(kCheckFrames) * std::size_t(info.channels));
-    if (stream->read(first.data(), kCheckFrames) == 0) {
-        return failure(stream->error().empty() ? "holds no sound" : stream->error());
+// A long clip is checked through the opening that read its header: what does not decode at its start fails
+// at load, as a clip decoded whole does. Nothing of it stays in memory.
+ClipDecode encode(const std::string& path, SNDFILE* file, const SF_INFO& info) {
+    std::vector<float> first(std::size_t(kCheckFrames) * std::size_t(info.channels));
+    if (sf_readf_float(file, first.data(), kCheckFrames) <= 0) {
+        return failure(sf_error(file) != SF_ERR_NO_ERROR ? sf_strerror(file) : "holds no sound");
     }
-    return ClipDecode{std::nullopt, std::move(clip), {}};
+    return ClipDecode{std::nullopt, EncodedClip{path, info.channels, info.samplerate, info.frames}, {}};
 }
 
 }  // namespace
@@ -67,10 +57,7 @@ ClipDecode decodeClip(const std::string& path, std::size_t streamAboveBytes) {
     // A file of unknown length (libsndfile gives the largest count then) is decoded whole, as it always was.
     const auto longest = sf_count_t(std::min<std::size_t>(
         streamAboveBytes / (sizeof(std::int16_t) * std::size_t(info.channels)), SF_COUNT_MAX));
-    if (info.frames > longest && info.frames != SF_COUNT_MAX) {
-        file.reset();
-        return encode(path, info);
-    }
+    if (info.frames > longest && info.frames != SF_COUNT_MAX) return encode(path, file.get(), info);
 
     DecodedClip clip;
     clip.channels = info.channels;
@@ -92,44 +79,8 @@ ClipDecode decodeClip(const std::string& path, std::size_t streamAboveBytes) {
     return ClipDecode{std::move(clip), std::nullopt, {}};
 }
 
-namespace {
-
-// The clip's bytes and a read position of one play's own.
-struct MemoryFile {
-    std::shared_ptr<const std::vector<unsigned char>> bytes;
-    sf_count_t position = 0;
-
-    static MemoryFile& of(void* self) { return *static_cast<MemoryFile*>(self); }
-    sf_count_t size() const { return sf_count_t(bytes->size()); }
-};
-
-// libsndfile reads the clip from memory through these, so that a play never touches the disk.
-SF_VIRTUAL_IO memoryIo = {
-    .get_filelen = [](void* self) { return MemoryFile::of(self).size(); },
-    .seek =
-        [](sf_count_t offset, int whence, void* self) {
-            MemoryFile& m = MemoryFile::of(self);
-            const sf_count_t from = whence == SEEK_CUR ? m.position : whence == SEEK_END ? m.size() : 0;
-            m.position = std::clamp<sf_count_t>(from + offset, 0, m.size());
-            return m.position;
-        },
-    .read =
-        [](void* to, sf_count_t count, void* self) {
-            MemoryFile& m = MemoryFile::of(self);
-            const sf_count_t n = std::clamp<sf_count_t>(m.size() - m.position, 0, count);
-            std::memcpy(to, m.bytes->data() + m.position, std::size_t(n));
-            m.position += n;
-            return n;
-        },
-    .write = nullptr,
-    .tell = [](void* self) { return MemoryFile::of(self).position; },
-};
-
-}  // namespace
-
 struct ClipStream::Impl {
-    MemoryFile memory;
-    SndFilePtr file;  // after the memory it reads, so that it closes before the bytes go
+    SndFilePtr file;
     int channels = 0;
     std::vector<float> scratch;
 };
@@ -140,11 +91,16 @@ ClipStream::~ClipStream() = default;
 
 std::unique_ptr<ClipStream> ClipStream::open(const EncodedClip& clip, std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->memory.bytes = clip.bytes;
     SF_INFO info{};
-    impl->file.reset(sf_open_virtual(&memoryIo, SFM_READ, &info, &impl->memory));
+    impl->file.reset(sf_open(clip.path.c_str(), SFM_READ, &info));
     if (!impl->file) {
         error = sf_strerror(nullptr);
+        return nullptr;
+    }
+    // A play fills buffers laid out for what the file held at load; another file put in its place since
+    // would be read into them wrongly.
+    if (info.channels != clip.channels || info.samplerate != clip.sampleRate) {
+        error = "is no longer the file that was loaded";
         return nullptr;
     }
     impl->channels = info.channels;

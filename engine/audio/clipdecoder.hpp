@@ -1,6 +1,7 @@
 // Turns a sound file into 16-bit samples held in memory, with no OpenAL involved, so that many clips can be
 // decoded on worker threads while only the upload to OpenAL stays on the event thread. A long clip is kept
-// as its compressed bytes instead and decoded as it plays, a piece at a time, by a ClipStream of each play.
+// as the name of its file instead, which each play opens and decodes as it plays, a piece at a time, through
+// a ClipStream of its own: nothing of it is held while it does not play.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,10 @@ struct DecodedClip {
     std::int64_t frames() const { return channels > 0 ? std::int64_t(samples.size()) / channels : 0; }
 };
 
-// A clip too long to keep decoded: the bytes of its file, shared by every play of it.
+// A clip too long to keep decoded: its file, which every play of it reads from the disk, and what the file
+// held when it was loaded.
 struct EncodedClip {
-    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    std::string path;
     int channels = 0;  // 1 or 2
     int sampleRate = 0;
     std::int64_t frames = 0;  // the length the file's header gives
@@ -35,19 +37,19 @@ struct ClipDecode {
 };
 
 // Decodes the whole file (any format libsndfile reads: WAV, OGG, MP3...). A file whose header gives it more
-// than `streamAboveBytes` of 16-bit samples comes back encoded instead, once its bytes were read into memory,
-// opened and the first of them decoded, so that a file that does not open or does not decode at its start
-// still fails here. Safe to call from any thread; logs nothing, so the caller reports failures once, in its
-// own order.
+// than `streamAboveBytes` of 16-bit samples comes back encoded instead, once it was opened and its first
+// frames decoded, so that a file that does not open or does not decode at its start still fails here. Safe to
+// call from any thread; logs nothing, so the caller reports failures once, in its own order.
 ClipDecode decodeClip(const std::string& path,
                       std::size_t streamAboveBytes = std::numeric_limits<std::size_t>::max());
 
-// One pass of decoding over an encoded clip, from its own copy of the read position: every play of a
-// streamed clip has one, so that several can play the same clip at once. Not thread-safe; the clip's bytes
-// are kept alive by it.
+// One pass of decoding over an encoded clip, through its own opening of the file: every play of a streamed
+// clip has one, so that several can play the same clip at once. Not thread-safe. The file stays open while
+// it lives, so a file removed meanwhile still plays to its end.
 class ClipStream {
   public:
-    // Opens the clip's bytes; null, with the reason in `error`, when they do not open.
+    // Opens the clip's file; null, with the reason in `error`, when it no longer opens or no longer holds the
+    // channels and rate it was loaded with.
     static std::unique_ptr<ClipStream> open(const EncodedClip& clip, std::string& error);
     ~ClipStream();
     ClipStream(const ClipStream&) = delete;

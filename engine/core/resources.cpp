@@ -47,6 +47,10 @@ TextureCache::Pixels TextureCache::decodeBytes(const std::vector<std::uint8_t>& 
     }
     SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!in) return {};
+    return decodeFrom(in, type);
+}
+
+TextureCache::Pixels TextureCache::decodeFrom(SDL_RWops* in, const std::string& type) const {
     Pixels out;
     out.surface.reset(IMG_LoadTyped_RW(in, 1, type.empty() ? nullptr : type.c_str()));
     if (!out.surface || !keepPixels_ || out.surface->format->format == SDL_PIXELFORMAT_ARGB8888) return out;
@@ -71,6 +75,19 @@ TextureCache::Pixels TextureCache::decodeBytes(const std::vector<std::uint8_t>& 
         }
     }
     out.surface.reset(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0));
+    return out;
+}
+
+TextureCache::Pixels TextureCache::decodeAgain(const TextureEntry& entry) const {
+    if (!entry.file.empty()) return decodeBytes(entry.file, entry.type);
+    SDL_RWops* in = SDL_RWFromFile(entry.source.c_str(), "rb");
+    if (!in) return {};
+    Pixels out = decodeFrom(in, entry.type);
+    // Every copy and texture of the entry is laid out for the size it had at load.
+    if (out.surface && (out.surface->w != entry.width || out.surface->h != entry.height)) {
+        SDL_SetError("the file is no longer the picture that was loaded");
+        return {};
+    }
     return out;
 }
 
@@ -138,7 +155,13 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
     if (keepPixels_) {
         ++decodes_;
         entry->opaque = decoded.opaque;
-        entry->file = std::move(decoded.file);
+        // The assets stay as they are for the session, so their pictures are read again when needed. Those
+        // of the documents folder may be replaced or deleted meanwhile (a newer promotion's pictures take
+        // the place of the last one's), so what was loaded is kept.
+        if (folder == Folder::Documents)
+            entry->file = std::move(decoded.file);
+        else
+            entry->source = fileOf(path, folder);
         entry->type = std::move(decoded.type);
         entry->path = path;
         // Decoded already: the frames about to draw it find it held.
@@ -217,7 +240,7 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
         return &it->second;
     }
     if (!entry.decodesOnDemand() || failedThisFrame_.contains(entry.id)) return nullptr;
-    if (Pixels decoded = decodeBytes(entry.file, entry.type); decoded.surface) {
+    if (Pixels decoded = decodeAgain(entry); decoded.surface) {
         ++decodes_;
         if (const auto early = givenBackEarly_.find(entry.id); early != givenBackEarly_.end()) {
             if (render_ - early->second < kRecentFrames) cameBack_.insert(entry.id);
@@ -227,8 +250,8 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
         held->drawn = render_;
         return held;
     }
-    // Decoded once at load, the file can only fail now for want of memory: the draw waits for a frame that
-    // has it.
+    // Decoded once at load, the picture fails now for want of memory, or when its file went or changed on
+    // the disk since: the draw waits for a frame that has it back.
     failedThisFrame_.insert(entry.id);
     if (loggedFailures_.insert(entry.id).second)
         logLine("image: cannot decode " + entry.path + " again (" + IMG_GetError() +

@@ -1,6 +1,6 @@
 // The clips the engine's sound has loaded, by the number of their handles: short ones kept decoded in one
-// OpenAL buffer each, long ones kept as their files' bytes for each play to decode, and those still decoding
-// on a worker thread until they are uploaded here. Internal to the audio.
+// OpenAL buffer each, long ones kept as their files' paths for each play to read and decode, and those still
+// decoding on a worker thread until they are uploaded here. Internal to the audio.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace engine::detail {
 
 struct Clip {
     AlBuffer buffer;                     // the whole clip, when it is short
-    std::optional<EncodedClip> encoded;  // else its file, decoded by each play as it goes
+    std::optional<EncodedClip> encoded;  // else its file, read and decoded by each play as it goes
     std::string path;                    // to name a long clip whose decoding fails halfway
     double durationMs = 0.0;
 };

@@ -38,17 +38,19 @@ struct TextureEntry {
     std::uint64_t id = 0;  // unique for the cache's life, so copies of a forgotten image are never reused
     int width = 0, height = 0;  // pixels
     bool opaque = false;        // every pixel has alpha 255
-    // Software rendering keeps the image's file as it was read at load, and holds the decoded pixels only
-    // while draws use them (see TextureCache): frames mostly draw copies already scaled to the size
-    // they are drawn at and tinted, which need the source only to be made. `type` is the file's extension,
-    // the decoder's hint.
+    // Software rendering holds the decoded pixels only while draws use them (see TextureCache): frames
+    // mostly draw copies already scaled to the size they are drawn at and tinted, which need the source only
+    // to be made. To decode them again it reads `source`, a picture of the game's own read-only assets, anew;
+    // a picture of the documents folder, which the game replaces and deletes as it runs, keeps its `file` as
+    // it was read at load instead. `type` is the file's extension, the decoder's hint.
+    std::filesystem::path source;
     std::vector<std::uint8_t> file;
     std::string type;
     std::string path;  // as it was asked for, for log lines
     // Other renderers: the image's texture, for the entry's life.
     SdlPtr<SDL_Texture> texture;
 
-    bool decodesOnDemand() const { return !file.empty(); }
+    bool decodesOnDemand() const { return !source.empty() || !file.empty(); }
 };
 
 // A scaled copy made for one draw: its texture, and whether every pixel of it is opaque.
@@ -65,9 +67,10 @@ struct ScaledCopy {
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
-// Where it keeps pixels (software rendering) an image's file stays in memory and its pixels are decoded
-// from it while draws use them: the end of each drawn frame drops the pixels of images no frame drew
-// lately, least recently used first, until those left idle hold no more than the idle bound.
+// Where it keeps pixels (software rendering) an image's pixels are decoded while draws use them, from its
+// file read again (an asset) or kept in memory (a picture of the documents folder): the end of each drawn
+// frame drops the pixels of images no frame drew lately, least recently used first, until those left idle
+// hold no more than the idle bound.
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resources, std::filesystem::path documents,
@@ -86,8 +89,8 @@ class TextureCache {
     void decodeAhead(std::span<const std::string> paths, Folder folder);
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
-    // Bytes held by the cached images (their files kept in memory, and the pixels decoded at the moment, at
-    // four bytes a pixel) and their scaled copies, scratch ones included.
+    // Bytes held by the cached images (the files kept in memory of those in the documents folder, and the
+    // pixels decoded at the moment, at four bytes a pixel) and their scaled copies, scratch ones included.
     std::size_t textureBytes() const;
     // Makes a texture from a surface the caller drew (text rasters), filtered like images.
     SdlPtr<SDL_Texture> fromSurface(SDL_Surface* surface) const;
@@ -160,7 +163,7 @@ class TextureCache {
     struct Decoded {
         Pixels pixels;
         InTexture inTexture;             // made on the renderer's thread while it had nothing else to do
-        std::vector<std::uint8_t> file;  // kept pixels only: what was read
+        std::vector<std::uint8_t> file;  // kept pixels only: what was read, until the entry is made
         std::string type;                // the file's extension
         bool opaque = false;             // kept pixels only: every one has alpha 255
         std::string error;               // why there is no surface
@@ -168,6 +171,11 @@ class TextureCache {
     Decoded decode(const std::filesystem::path& file) const;
     // The pixels of a file in memory; no surface (and SDL's error) when they cannot be decoded.
     Pixels decodeBytes(const std::vector<std::uint8_t>& file, const std::string& type) const;
+    // The same read from `in`, which it closes.
+    Pixels decodeFrom(SDL_RWops* in, const std::string& type) const;
+    // An entry's pixels decoded again, from its kept file or its source read anew; no surface (and SDL's
+    // error) when they cannot be had or are no longer of the size loaded.
+    Pixels decodeAgain(const TextureEntry& entry) const;
     std::filesystem::path fileOf(const std::string& path, Folder folder) const;
     // Makes the texture of a decoded file and caches it; nothing (logged) when it could not be read.
     std::shared_ptr<const TextureEntry> adopt(const std::string& path, Folder folder, Decoded decoded);

@@ -83,8 +83,7 @@ TEST(ClipDecoder, KeepsAClipEncodedOnlyWhenItsSamplesWouldExceedTheLimit) {
         EXPECT_EQ(decoded.encoded->channels, c.channels);
         EXPECT_EQ(decoded.encoded->sampleRate, 44100);
         EXPECT_EQ(decoded.encoded->frames, 44100);
-        EXPECT_EQ(decoded.encoded->bytes->size(), std::filesystem::file_size(path))
-            << "the whole file, as it is";
+        EXPECT_EQ(decoded.encoded->path, path) << "the file, for each play to read";
     }
 }
 

@@ -1,8 +1,10 @@
 // Long clips decoded as they play: each script runs twice on the headless mixer, once with the clip decoded
 // whole and once streamed, and what the mixer wrote and the notices it gave must be the same.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -271,6 +273,135 @@ TEST(StreamedClip, AFileThatStopsDecodingHalfwayEndsThePlayThere) {
         const soundkit::Mix mix = soundkit::readMix(out);
         EXPECT_GT(mix.rms(100, notices[0].atMs - 50), soundkit::kSounding);
         EXPECT_LT(mix.rms(notices[0].atMs + 20, 5000), 1e-4);
+    }
+}
+
+// Bytes the C library's heap has handed out and not had back, over every arena.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long clip keeps nothing of its file: loading the ambience (0.67 MB of MP3) and then playing it and
+// stopping leave the heap as they found it, give or take the clip's record. Each play reads the file as it
+// is on the disk then: one put in its place after the load (same channels and rate, another pitch) is what
+// sounds, whole, while the play of a copy of the clip held in memory would sound the old one.
+TEST(StreamedClip, EachPlayReadsTheFileFromTheDiskAndNothingOfItIsHeldBetweenPlays) {
+    soundkit::TempDir dir;
+    const std::string path = dir.file("ambience.mp3");
+    std::filesystem::copy_file(std::string(WF_ASSETS_DIR) + "/sndfx/ambience1.mp3", path);
+    const std::size_t fileBytes = std::filesystem::file_size(path);
+    ASSERT_GT(fileBytes, 600'000u);
+    constexpr std::size_t kRecord = 16 * 1024;
+    {
+        Audio audio(AudioConfig{.mode = AudioMode::Loopback});
+        const std::size_t before = heapInUse();
+        const ClipHandle clip = audio.loadClip(path);
+        ASSERT_TRUE(clip);
+        const std::size_t loaded = heapInUse();
+        EXPECT_LT(loaded, before + kRecord) << "the load kept " << loaded - before << " bytes";
+        const auto played = audio.play(clip, {.channel = 1});
+        ASSERT_GT(played.channel, 0);
+        for (int frame = 1; frame <= 60; ++frame)
+            audio.update(frame * kFrameMs);
+        audio.stop(played.channel);
+        audio.update(61 * kFrameMs);
+        EXPECT_LT(heapInUse(), loaded + kRecord) << "a play that ended left bytes of the clip behind";
+    }
+
+    const std::string out = dir.file("mix.wav");
+    const std::string other = dir.file("long.mp3");
+    soundkit::writeTone(other, kLongTone);
+    const Tone higher{.hz = 660, .ms = kLongTone.ms, .amplitude = 0.5, .channels = 2, .format = kMp3};
+    std::vector<Heard> notices;
+    {
+        Audio audio(AudioConfig{.mode = AudioMode::Loopback, .outputWav = out, .streamAboveBytes = 0});
+        const ClipHandle clip = audio.loadClip(other);
+        ASSERT_TRUE(clip);
+        soundkit::writeTone(other, higher);
+        double now = 0.0;
+        audio.play(clip, {.onComplete = [&](const PlayEnded& e) {
+                       notices.push_back({now, e.channel, e.completed});
+                   }});
+        for (int frame = 1; frame * kFrameMs < 3600; ++frame) {
+            now = frame * kFrameMs;
+            audio.update(now);
+        }
+    }
+    const soundkit::Mix mix = soundkit::readMix(out);
+    EXPECT_NEAR(mix.frequency(100, 2900), 660, 660 * 0.01) << "the file as it was at load played";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].completed);
+    EXPECT_NEAR(notices[0].atMs, kLongTone.ms, 100) << "played whole";
+}
+
+// A long clip's file that goes after the load: a play that has it open plays on to its end, as the file
+// stays readable while open; a play started once it is gone, or once another file stands in its place that
+// the play's buffers would misread (mono for stereo), ends at once with one line naming it, its notice given
+// as for any play that cannot start, and no channel held. The next play of a sound clip is unharmed.
+TEST(StreamedClip, AFileThatGoesAfterTheLoadEndsThePlaysStartedSinceQuietly) {
+    struct Case {
+        const char* name;
+        bool whilePlaying;  // else before the play starts
+        bool replaceWithMono;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"removed while a play has it open", true, false, true},
+        {"removed before the play", false, false, false},
+        {"replaced by a mono file before the play", false, true, false},
+    };
+    soundkit::TempDir dir;
+    const std::string fine = dir.file("fine.mp3");
+    soundkit::writeTone(fine, kLongTone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("going.mp3");
+        soundkit::writeTone(path, kLongTone);
+        const std::string out = dir.file("mix.wav");
+        LogCapture log;
+        std::vector<Heard> notices;
+        {
+            Audio audio(AudioConfig{
+                .mode = AudioMode::Loopback, .outputWav = out, .streamAboveBytes = kStreamEverything});
+            const ClipHandle clip = audio.loadClip(path);
+            const ClipHandle other = audio.loadClip(fine);
+            ASSERT_TRUE(clip && other);
+            auto gone = [&] {
+                std::filesystem::remove(path);
+                if (c.replaceWithMono) soundkit::writeTone(path, {.ms = kLongTone.ms, .format = kMp3});
+            };
+            double now = 0.0;
+            if (!c.whilePlaying) gone();
+            const auto played = audio.play(clip, {.onComplete = [&](const PlayEnded& e) {
+                                               notices.push_back({now, e.channel, e.completed});
+                                           }});
+            EXPECT_EQ(played.channel > 0, c.plays);
+            for (int frame = 1; frame * kFrameMs < 3600; ++frame) {
+                now = frame * kFrameMs;
+                audio.update(now);
+                if (c.whilePlaying && frame == 30) gone();
+                if (frame > 1 && now < kLongTone.ms - 200) {
+                    EXPECT_EQ(audio.isChannelActive(1), c.plays);
+                }
+            }
+            EXPECT_FALSE(audio.isChannelActive(1));
+            const auto next = audio.play(other, {});
+            EXPECT_GT(next.channel, 0) << "a later play of another clip starts";
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].completed, c.plays);
+        EXPECT_EQ(log.lines().size(), c.plays ? 0u : 1u);
+        EXPECT_EQ(log.count(path), c.plays ? 0 : 1);
+        const soundkit::Mix mix = soundkit::readMix(out);
+        if (c.plays) {
+            EXPECT_NEAR(notices[0].atMs, kLongTone.ms, 100) << "played whole";
+            EXPECT_GT(mix.rms(2500, 2900), soundkit::kSounding) << "still sounding after the file went";
+        } else {
+            EXPECT_EQ(notices[0].channel, 0);
+            EXPECT_LT(notices[0].atMs, 20) << "the notice came in the first frame";
+            EXPECT_LT(mix.rms(0, 3500), 1e-4);
+        }
     }
 }
 

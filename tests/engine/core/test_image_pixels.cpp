@@ -395,23 +395,31 @@ TEST(ImagePixels, PicturesMovingIntoTheirTexturesInOneFrameHoldOneExtraPictureAt
     EXPECT_LT(rise, 2 * one);
 }
 
-// A small red tile and a green picture whose pixels alone pass the idle bound: each drawn once, then hidden
-// and left idle until neither keeps its pixels (the tile, idle longer, goes first; the picture is still too
-// large to keep).
+// A small tile (red among the assets, blue of the same name in the documents folder) and a green picture
+// whose pixels alone pass the idle bound: each drawn once, then hidden and left idle until neither keeps its
+// pixels (the tile, idle longer, goes first; the picture is still too large to keep).
 class DroppedPictures : public ::testing::Test {
   protected:
     static constexpr int kTile = 64;
 
     void SetUp() override {
-        wftest::writePng(dir.res() / "tile.png", kTile, kTile, [](int, int) { return 0xFFFF0000u; });
+        // Made again by a test that runs several cases: what showed in the last engine goes with it.
+        tile = {}, big = {};
+        e.reset();
+        writeTile();
+        wftest::writePng(dir.docs() / "tile.png", kTile, kTile, [](int, int) { return 0xFF0000FFu; });
         wftest::writePng(dir.res() / "big.png", 1100, 1000, [](int, int) { return 0xFF00FF00u; });
         e = at2x(dir, dir.res());
         ASSERT_TRUE(e);
     }
 
+    void writeTile() {
+        wftest::writePng(dir.res() / "tile.png", kTile, kTile, [](int, int) { return 0xFFFF0000u; });
+    }
+
     // The tile is shown `points` wide at (100, 100).
-    void showThenDrop(double points) {
-        tile = e->stage().newImage("tile.png", points, points);
+    void showThenDrop(double points, engine::Folder folder = engine::Folder::Resource) {
+        tile = e->stage().newImage("tile.png", points, points, folder);
         tile->x = 100, tile->y = 100;
         e->render();
         tile->isVisible = false;
@@ -488,6 +496,64 @@ TEST_F(DroppedPictures, OneThatCannotBeDecodedAgainIsLeftOutUntilItCanBeAndLogge
     EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// An asset's picture keeps nothing of its file once its pixels are given back: drawn again, it is read from
+// the disk and decoded anew, and shows as it did.
+TEST_F(DroppedPictures, AnAssetPictureHoldsNoFileAndIsReadAgainWhenDrawnAgain) {
+    showThenDrop(kTile / 2);
+    EXPECT_EQ(e->textureMemoryBytes(), 0u) << "the assets' files stay on the disk";
+    const std::int64_t decodes = e->imageDecodeCount();
+    tile->isVisible = true;
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
+}
+
+// An asset's file that went from the disk, or was put back as another picture of another size (which every
+// copy of it, laid out for the size loaded, would misread), is met as a picture that cannot be decoded: the
+// frame draws without it and says so once, the frames after keep trying, and it shows once the file is back.
+TEST_F(DroppedPictures, AnAssetPictureWhoseFileWentIsLeftOutUntilItIsBackAndLoggedOnce) {
+    struct Case {
+        const char* name;
+        bool resized;
+    };
+    for (const Case c : {Case{"removed", false}, Case{"replaced by a smaller picture", true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        showThenDrop(kTile / 2);
+        std::filesystem::remove(dir.res() / "tile.png");
+        if (c.resized)
+            wftest::writePng(dir.res() / "tile.png", kTile / 2, kTile / 2,
+                             [](int, int) { return 0xFFFF0000u; });
+        wftest::LogCapture log;
+        const std::int64_t decodes = e->imageDecodeCount();
+        tile->isVisible = true;
+        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("tile.png"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(e->imageDecodeCount(), decodes);
+
+        writeTile();
+        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{255, 0, 0, 255}));
+        EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+// A picture of the documents folder (a downloaded promotion's) may be deleted while it shows, as a newer
+// promotion replaces it: it keeps the file it loaded, and its pixels decode from that once given back.
+TEST_F(DroppedPictures, ADocumentsPictureKeepsItsFileAndStillDrawsOnceTheFileIsDeleted) {
+    showThenDrop(kTile / 2, engine::Folder::Documents);
+    const auto kept = std::filesystem::file_size(dir.docs() / "tile.png");
+    EXPECT_EQ(e->textureMemoryBytes(), kept);
+    std::filesystem::remove(dir.docs() / "tile.png");
+    wftest::LogCapture log;
+    const std::int64_t decodes = e->imageDecodeCount();
+    tile->isVisible = true;
+    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 }  // namespace
