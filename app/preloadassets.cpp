@@ -7,6 +7,13 @@
 #include "engine/platform/platform.hpp"
 
 namespace wf {
+namespace {
+
+// Each image's side in points: its copy at this size is all that the frames draw of it until a screen shows
+// it.
+constexpr double kSide = 1;
+
+}  // namespace
 
 preloadassets::preloadassets(Game& game) : game_(game) {}
 
@@ -105,15 +112,24 @@ std::vector<std::string> preloadassets::files() {
     return files;
 }
 
+engine::ImageCopies preloadassets::copies() {
+    engine::ImageCopies copies;
+    for (std::string_view path : images())
+        copies.paths.emplace_back(path);
+    copies.width = copies.height = kSide;
+    return copies;
+}
+
 void preloadassets::spawnall() {
     engine::Engine& engine = game_.platform().engine();
     // Decoded together on worker threads, so that neither the images below nor the title scene built
-    // after the sounds wait for a file.
-    engine.preloadTextures(files());
+    // after the sounds wait for a file. The images keep only the copy drawn below until a screen shows them:
+    // all of their pixels at once would be the peak of the game's memory.
+    engine.preloadTextures(files(), engine::Folder::Resource, copies());
 
     group_ = engine.stage().newGroup();
     for (std::string_view path : images()) {
-        auto image = group_->newImage(std::string(path), 1, 1);
+        auto image = group_->newImage(std::string(path), kSide, kSide);
         image->x = 0;
         image->y = 0;
     }

@@ -25,6 +25,8 @@ class preloadassets {
     // Every file spawnall() loads: the title scene's pictures, which take longest to decode, then the
     // images. The platform can start decoding them before the game starts.
     static std::vector<std::string> files();
+    // The images as spawnall() shows them: a point wide, nothing else for the first frames to draw of them.
+    static engine::ImageCopies copies();
     engine::Group* group() const { return group_.get(); }
 
   private:

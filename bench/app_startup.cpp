@@ -80,6 +80,7 @@ int runStartUp() {
     options.resources = WF_ASSETS_DIR;
     options.documents = kDocs;
     options.decodeAhead = wf::preloadassets::files();
+    options.decodeAheadAsCopies = wf::preloadassets::copies();
     auto platform = engine::Platform::create(options, wf::config::content);
     if (!platform) return 1;
     marks.push_back(monotonicMs());

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     }
     // The start-up's pictures decode while the platform opens its sound.
     options->decodeAhead = wf::preloadassets::files();
+    options->decodeAheadAsCopies = wf::preloadassets::copies();
     auto platform = engine::Platform::create(*options, wf::config::content);
     if (!platform) return 1;
 

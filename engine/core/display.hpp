@@ -31,6 +31,15 @@ struct TextureEntry;
 // Where an image file is looked up.
 enum class Folder { Resource, Documents };
 
+// Images that the frames to come show, at first, only whole, untinted and upright at one size in points (the
+// start-up's pictures drawn a point wide to have them ready): loaded with it, each is made into that one copy
+// as soon as it is decoded and gives its pixels back, its file kept to decode them again for any other draw.
+// Decoded one after another, they are then never all held at once.
+struct ImageCopies {
+    std::vector<std::string> paths;
+    double width = 0, height = 0;  // points
+};
+
 enum class DisplayKind { Group, Image, Sprite, Text, EmbossedText, Rect, RoundedRect, Circle, Line };
 
 class DisplayObject {

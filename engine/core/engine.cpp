@@ -92,12 +92,28 @@ void Engine::prefetchTextures(std::span<const std::string> paths, Folder folder)
         core_->prefetch.emplace_back(path, folder);
 }
 
-bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder) {
-    return core_->textures->preload(paths, folder);
+namespace {
+
+// The copies in the output's pixels, as a frame works out the size of an image drawn upright at its size in
+// points on an unscaled group.
+detail::WholeCopies inPixels(const ImageCopies& copies, double scale) {
+    detail::WholeCopies made;
+    made.paths.insert(copies.paths.begin(), copies.paths.end());
+    made.w = static_cast<int>(std::lround(copies.width * scale));
+    made.h = static_cast<int>(std::lround(copies.height * scale));
+    return made;
 }
 
-void Engine::decodeTexturesAhead(std::span<const std::string> paths, Folder folder) {
-    core_->textures->decodeAhead(paths, folder);
+}  // namespace
+
+bool Engine::preloadTextures(std::span<const std::string> paths, Folder folder,
+                             const ImageCopies& copiesOnly) {
+    return core_->textures->preload(paths, folder, inPixels(copiesOnly, core_->outputScale()));
+}
+
+void Engine::decodeTexturesAhead(std::span<const std::string> paths, Folder folder,
+                                 const ImageCopies& copiesOnly) {
+    core_->textures->decodeAhead(paths, folder, inPixels(copiesOnly, core_->outputScale()));
 }
 
 void Engine::forgetTexture(const std::string& path, Folder folder) {

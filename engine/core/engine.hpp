@@ -86,15 +86,19 @@ class Engine {
     // The same for many images at once, for a quick start: the files are decoded on worker threads and
     // cached in the order given, each failure logged as above. Paths already loaded, or listed twice, are
     // loaded once. False when any of them could not be read.
-    bool preloadTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
+    // Those of them in `copiesOnly` become that copy and give their pixels back as they are decoded.
+    bool preloadTextures(std::span<const std::string> paths, Folder folder = Folder::Resource,
+                         const ImageCopies& copiesOnly = {});
     // Images a screen about to open will show, decoded ahead while the frames are quiet: one a frame, after
     // the frame is drawn, each at most once. The screen's first frame then finds their pixels ready instead
     // of decoding them all at once. What is drawn, and when, is the same either way.
     void prefetchTextures(std::span<const std::string> paths, Folder folder = Folder::Resource);
     // Starts decoding image files on worker threads and returns at once, so that other start-up work runs
     // meanwhile: a later preload or use of them finds them decoded, or waits for them. They are loaded (and
-    // failures logged) only then. Once per engine; later calls do nothing.
-    void decodeTexturesAhead(std::span<const std::string> paths, Folder folder = Folder::Resource);
+    // failures logged) only then; those in `copiesOnly` are made into that copy as they are decoded. Once per
+    // engine; later calls do nothing.
+    void decodeTexturesAhead(std::span<const std::string> paths, Folder folder = Folder::Resource,
+                             const ImageCopies& copiesOnly = {});
     // Forgets a cached image so the next image made from the path reads the file anew (a downloaded file that
     // was replaced); images already shown keep their picture.
     void forgetTexture(const std::string& path, Folder folder = Folder::Documents);

@@ -91,7 +91,7 @@ TextureCache::Pixels TextureCache::decodeAgain(const TextureEntry& entry) const 
     return out;
 }
 
-TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) const {
+TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file, int copyW, int copyH) const {
     Decoded d;
     // SDL keeps the error per thread: read it here, before a worker goes on to the next file.
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
@@ -123,6 +123,7 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
         d.error = IMG_GetError();
         return d;
     }
+    d.width = surface->w, d.height = surface->h;
     if (!keepPixels_) {
         d.file = {};
         return d;
@@ -137,6 +138,12 @@ TextureCache::Decoded TextureCache::decode(const std::filesystem::path& file) co
                 break;
             }
     }
+    // At its own size a frame draws the picture's own pixels, which must then stay.
+    if (copyW > 0 && copyH > 0 && (copyW != surface->w || copyH != surface->h)) {
+        d.copy = wholeCopy(d.pixels.surface.get(), copyW, copyH);
+        // Given back here, so that pictures decoded one after another are never all held at once.
+        if (d.copy) d.pixels = {};
+    }
     return d;
 }
 
@@ -144,14 +151,14 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
                                                         Decoded decoded) {
     const SDL_Surface* pixels =
         decoded.inTexture.view ? decoded.inTexture.view.get() : decoded.pixels.surface.get();
-    if (!pixels) {
+    if (!pixels && !decoded.copy) {
         logLine("image: cannot load " + path + " (" + decoded.error + ")");
         return nullptr;
     }
     auto entry = std::make_shared<TextureEntry>();
     entry->id = nextId_++;
-    entry->width = pixels->w;
-    entry->height = pixels->h;
+    entry->width = pixels ? pixels->w : decoded.width;
+    entry->height = pixels ? pixels->h : decoded.height;
     if (keepPixels_) {
         ++decodes_;
         entry->opaque = decoded.opaque;
@@ -164,8 +171,11 @@ std::shared_ptr<const TextureEntry> TextureCache::adopt(const std::string& path,
             entry->source = fileOf(path, folder);
         entry->type = std::move(decoded.type);
         entry->path = path;
-        // Decoded already: the frames about to draw it find it held.
-        keep(*entry, std::move(decoded.pixels), std::move(decoded.inTexture));
+        // Decoded already: the frames about to draw it find it held, or find the one copy they draw of it.
+        if (decoded.copy)
+            keepCopy(*entry, std::move(*decoded.copy));
+        else
+            keep(*entry, std::move(decoded.pixels), std::move(decoded.inTexture));
     } else {
         entry->texture = fromSurface(decoded.pixels.surface.get());
         if (!entry->texture) {
@@ -361,6 +371,7 @@ std::shared_ptr<const TextureEntry> TextureCache::get(const std::string& path, F
 struct TextureCache::Batch {
     struct Slot {
         std::filesystem::path file;
+        int copyW = 0, copyH = 0;  // the one copy to make of it, if any
         Decoded decoded;
         bool ready = false;
         bool offered = false;  // looked at for a texture made while waiting
@@ -389,17 +400,21 @@ TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path resourc
 
 TextureCache::~TextureCache() = default;
 
-std::unique_ptr<TextureCache::Batch> TextureCache::startBatch(std::vector<std::pair<int, std::string>> keys) {
+std::unique_ptr<TextureCache::Batch> TextureCache::startBatch(std::vector<std::pair<int, std::string>> keys,
+                                                              const WholeCopies& copies) {
     // The image library sets itself up on its first load; do it here, before several threads load at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     auto batch = std::make_unique<Batch>();
     batch->slots.resize(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         batch->slots[i].file = fileOf(keys[i].second, static_cast<Folder>(keys[i].first));
+        if (copies.paths.contains(keys[i].second))
+            batch->slots[i].copyW = copies.w, batch->slots[i].copyH = copies.h;
+    }
     Batch& b = *batch;
     auto work = [this, &b] {
         for (std::size_t i = b.next++; i < b.slots.size() && !b.stop; i = b.next++) {
-            Decoded d = decode(b.slots[i].file);
+            Decoded d = decode(b.slots[i].file, b.slots[i].copyW, b.slots[i].copyH);
             const std::lock_guard lock(b.mutex);
             b.slots[i].decoded = std::move(d);
             b.slots[i].ready = true;
@@ -455,7 +470,7 @@ std::optional<std::size_t> TextureCache::aheadSlot(const std::pair<int, std::str
     return it->second;
 }
 
-void TextureCache::decodeAhead(std::span<const std::string> paths, Folder folder) {
+void TextureCache::decodeAhead(std::span<const std::string> paths, Folder folder, const WholeCopies& copies) {
     if (ahead_) return;
     std::vector<std::pair<int, std::string>> keys;
     for (const std::string& path : paths) {
@@ -464,10 +479,10 @@ void TextureCache::decodeAhead(std::span<const std::string> paths, Folder folder
         aheadSlots_.emplace(key, keys.size());
         keys.push_back(std::move(key));
     }
-    if (!keys.empty()) ahead_ = startBatch(std::move(keys));
+    if (!keys.empty()) ahead_ = startBatch(std::move(keys), copies);
 }
 
-bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
+bool TextureCache::preload(std::span<const std::string> paths, Folder folder, const WholeCopies& copies) {
     // Each file once, in the order of its first mention, skipping what the cache holds already; those being
     // decoded ahead are taken from there, the rest decoded now.
     struct Source {
@@ -495,7 +510,7 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
     std::vector<std::size_t> everyFresh(fresh.size());
     for (std::size_t i = 0; i < everyFresh.size(); ++i)
         everyFresh[i] = i;
-    std::unique_ptr<Batch> now = fresh.empty() ? nullptr : startBatch(std::move(fresh));
+    std::unique_ptr<Batch> now = fresh.empty() ? nullptr : startBatch(std::move(fresh), copies);
     if (!fromAhead.empty()) await(*ahead_, fromAhead);
     if (now) await(*now, everyFresh);
 
@@ -505,7 +520,10 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder) {
         Batch& batch = source.ahead ? *ahead_ : *now;
         Decoded decoded = std::move(batch.slots[source.slot].decoded);
         if (source.ahead) aheadSlots_.erase(std::make_pair(static_cast<int>(folder), *source.path));
-        all = adopt(*source.path, folder, std::move(decoded)) != nullptr && all;
+        const auto entry = adopt(*source.path, folder, std::move(decoded));
+        all = entry != nullptr && all;
+        // Decoded ahead without its copy: made now.
+        if (entry && copies.paths.contains(*source.path)) copyInstead(*entry, copies.w, copies.h);
     }
     if (aheadSlots_.empty()) ahead_.reset();
     return all;
@@ -597,18 +615,26 @@ std::optional<bool> TextureCache::fill(const TextureEntry& entry, const SDL_Rect
     if (SDL_LockTexture(texture, &part, &memory, &pitch) != 0) return std::nullopt;
     SdlPtr<SDL_Surface> scaled(
         SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    const auto opaque = scaled ? stretch(source->pixels(), src, scaled.get(), tint) : std::nullopt;
+    SDL_UnlockTexture(texture);
+    if (!opaque) return std::nullopt;
+    ++copiesMade_;
+    return opaque;
+}
+
+std::optional<bool> TextureCache::stretch(SDL_Surface* pixels, const SDL_Rect& src, SDL_Surface* into,
+                                          SDL_Color tint) const {
     SDL_Rect from = src;
-    SDL_Surface* pixels = source->pixels();
     SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    const int stretched = !scaled      ? -1
-                          : antialias_ ? SDL_SoftStretchLinear(pixels, &from, scaled.get(), nullptr)
-                                       : SDL_SoftStretch(pixels, &from, scaled.get(), nullptr);
+    const int stretched = antialias_ ? SDL_SoftStretchLinear(pixels, &from, into, nullptr)
+                                     : SDL_SoftStretch(pixels, &from, into, nullptr);
+    if (stretched != 0) return std::nullopt;
     bool opaque = true;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    for (int y = 0; stretched == 0 && y < h; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < into->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * into->pitch);
+        for (int x = 0; x < into->w; ++x) {
             const Uint32 p = row[x];
             opaque = opaque && (p >> 24) == 0xFF;
             if (!tinted) continue;
@@ -617,9 +643,6 @@ std::optional<bool> TextureCache::fill(const TextureEntry& entry, const SDL_Rect
             row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
         }
     }
-    SDL_UnlockTexture(texture);
-    if (stretched != 0) return std::nullopt;
-    ++copiesMade_;
     return opaque;
 }
 
@@ -697,7 +720,16 @@ std::optional<TextureCache::Variant> TextureCache::indexedCopy(const TextureEntr
     if (notIndexed_.contains(entry.id)) return std::nullopt;
     const Held* source = hold(entry);
     if (!source) return std::nullopt;
-    const SDL_Surface* pixels = source->pixels();
+    bool indexable = true;
+    std::optional<Variant> v = indexedFrom(source->pixels(), src, w, h, tint, indexable);
+    if (!indexable) notIndexed_.insert(entry.id);
+    if (v) ++copiesMade_;
+    return v;
+}
+
+std::optional<TextureCache::Variant> TextureCache::indexedFrom(const SDL_Surface* pixels, const SDL_Rect& src,
+                                                               int w, int h, SDL_Color tint,
+                                                               bool& indexable) const {
     const ScaledImage image{
         {static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4},
         src,
@@ -744,7 +776,7 @@ std::optional<TextureCache::Variant> TextureCache::indexedCopy(const TextureEntr
                 at = (at + 1) & (kSlots - 1);
             if (!taken[at]) {
                 if (v.colours.size() == 256) {
-                    notIndexed_.insert(entry.id);
+                    indexable = false;
                     return std::nullopt;
                 }
                 taken[at] = true;
@@ -759,7 +791,7 @@ std::optional<TextureCache::Variant> TextureCache::indexedCopy(const TextureEntr
     }
     // Drawn plainly, an opaque copy is copied rather than blended: it stays a texture.
     if (opaque) {
-        notIndexed_.insert(entry.id);
+        indexable = false;
         return std::nullopt;
     }
     v.top = last < first ? 0 : first;
@@ -770,7 +802,6 @@ std::optional<TextureCache::Variant> TextureCache::indexedCopy(const TextureEntr
     v.colours.shrink_to_fit();
     v.w = w, v.h = h;
     v.bytes = v.indices.size() + v.colours.size() * sizeof(std::uint32_t);
-    ++copiesMade_;
     return v;
 }
 
@@ -783,9 +814,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         return {own, entry.opaque, own != nullptr};
     }
     const int rgb = tint.r << 16 | tint.g << 8 | tint.b;
-    const auto keyAt = [&](int atW, int atH) {
-        return VariantKey{entry.id, {src.x, src.y, src.w, src.h, atW, atH, rgb}};
-    };
+    const auto keyAt = [&](int atW, int atH) { return variantKey(entry.id, src, atW, atH, rgb); };
     const VariantKey key = keyAt(w, h);
     shown_[entry.id] = render_;
     if (auto it = variants_.find(key); it != variants_.end()) {
@@ -874,15 +903,7 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // Where the frame blends it, a copy of few colours needs a byte a pixel (a tinted layer of smoke).
     std::optional<Variant> few = asRead ? indexedCopy(entry, src, w, h, tint) : std::nullopt;
     const std::size_t need = few ? few->bytes : bytes;
-    // Room is made from the least recently used copies, but never from what this frame drew already: a
-    // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
-    // of them out, to be made again a frame later.
-    while (variantBytes_ + need > variantBound_ && !lru_.empty()) {
-        const auto oldest = oldestVariant();
-        if (oldest == variants_.end()) break;
-        dropVariant(oldest);
-    }
-    if (variantBytes_ + need > variantBound_) {
+    if (!makeRoom(need)) {
         // Made already, it was counted: drawn as read instead, it is not made again.
         if (few) --copiesMade_;
         return forThisFrame();
@@ -899,11 +920,81 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
         v.bytes = bytes;
         v.opaque = *opaque;
     }
+    return remember(key, std::move(v));
+}
+
+bool TextureCache::makeRoom(std::size_t need) {
+    // Room is made from the least recently used copies, but never from what this frame drew already: a
+    // screen shows the same copies frame after frame, and one large passing copy would otherwise push all
+    // of them out, to be made again a frame later.
+    while (variantBytes_ + need > variantBound_ && !lru_.empty()) {
+        const auto oldest = oldestVariant();
+        if (oldest == variants_.end()) break;
+        dropVariant(oldest);
+    }
+    return variantBytes_ + need <= variantBound_;
+}
+
+ScaledCopy TextureCache::remember(const VariantKey& key, Variant v) {
     v.frame = v.made = frame_;
     lru_.push_front(key);
     v.use = lru_.begin();
     variantBytes_ += v.bytes;
     return variants_.emplace(key, std::move(v)).first->second.copy();
+}
+
+std::unique_ptr<TextureCache::MadeCopy> TextureCache::wholeCopy(SDL_Surface* pixels, int w, int h) const {
+    const SDL_Rect src{0, 0, pixels->w, pixels->h};
+    constexpr SDL_Color kUntinted{255, 255, 255, 255};
+    auto made = std::make_unique<MadeCopy>();
+    made->w = w, made->h = h;
+    // As variant() makes it for a software frame, which blends copies as it reads them: indexed first.
+    if (SoftCopy::stretchSumsKnown()) {
+        bool indexable = true;
+        made->indexed = indexedFrom(pixels, src, w, h, kUntinted, indexable);
+        made->notIndexed = !indexable;
+        if (made->indexed) return made;
+    }
+    made->pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!made->pixels) return nullptr;
+    const auto opaque = stretch(pixels, src, made->pixels.get(), kUntinted);
+    if (!opaque) return nullptr;
+    made->opaque = *opaque;
+    return made;
+}
+
+bool TextureCache::keepCopy(const TextureEntry& entry, MadeCopy made) {
+    if (made.notIndexed) notIndexed_.insert(entry.id);
+    Variant v;
+    if (made.indexed) {
+        v = std::move(*made.indexed);
+    } else {
+        v.texture = copyTexture(made.w, made.h);
+        void* memory = nullptr;
+        int pitch = 0;
+        if (!v.texture || SDL_LockTexture(v.texture.get(), nullptr, &memory, &pitch) != 0) return false;
+        const SDL_Surface* from = made.pixels.get();
+        for (int y = 0; y < made.h; ++y)
+            std::memcpy(
+                static_cast<Uint8*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<const Uint8*>(from->pixels) + static_cast<std::ptrdiff_t>(y) * from->pitch,
+                static_cast<std::size_t>(made.w) * 4);
+        SDL_UnlockTexture(v.texture.get());
+        v.bytes = static_cast<std::size_t>(made.w) * static_cast<std::size_t>(made.h) * 4;
+        v.opaque = made.opaque;
+    }
+    if (!makeRoom(v.bytes)) return false;
+    ++copiesMade_;
+    remember(variantKey(entry.id, SDL_Rect{0, 0, entry.width, entry.height}, made.w, made.h, 0xFFFFFF),
+             std::move(v));
+    return true;
+}
+
+void TextureCache::copyInstead(const TextureEntry& entry, int w, int h) {
+    const auto it = held_.find(entry.id);
+    if (it == held_.end() || w <= 0 || h <= 0 || (w == entry.width && h == entry.height)) return;
+    const auto made = wholeCopy(it->second.pixels(), w, h);
+    if (made && keepCopy(entry, std::move(*made))) dropHeld(it);
 }
 
 void TextureCache::newFrame() {

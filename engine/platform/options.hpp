@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/display.hpp"
+
 namespace engine {
 
 struct PlatformOptions {
@@ -25,6 +27,9 @@ struct PlatformOptions {
     // Shipped images the game loads first: decoded on worker threads from as soon as the engine is open,
     // while the sound system opens, for the game's preload of them to find ready.
     std::vector<std::string> decodeAhead;
+    // Of those, the ones it shows at first only as one small copy: made as each is decoded, which then gives
+    // its pixels back.
+    ImageCopies decodeAheadAsCopies;
 };
 
 // Parses argv; on a malformed or unknown flag returns nothing and writes the reason to `error`.

@@ -82,7 +82,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, const
     if (!platform->engine_) return nullptr;
     Engine& engine = *platform->engine_;
     // Before the sound system, the slowest to open.
-    engine.decodeTexturesAhead(options.decodeAhead);
+    engine.decodeTexturesAhead(options.decodeAhead, Folder::Resource, options.decodeAheadAsCopies);
 
     AudioConfig audio;
     audio.mode = options.headless ? AudioMode::Loopback : AudioMode::Device;

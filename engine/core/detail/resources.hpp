@@ -66,6 +66,13 @@ struct ScaledCopy {
     std::optional<IndexedImage> indexed;
 };
 
+// Paths the frames to come show only whole and untinted at w x h pixels, as a software frame blending
+// copies as it reads them asks for them (see ImageCopies).
+struct WholeCopies {
+    std::set<std::string, std::less<>> paths;
+    int w = 0, h = 0;
+};
+
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.
 // Where it keeps pixels (software rendering) an image's pixels are decoded while draws use them, from its
 // file read again (an asset) or kept in memory (a picture of the documents folder): the end of each drawn
@@ -81,12 +88,15 @@ class TextureCache {
     // read. A loaded image's pixels are kept at least until the next frame has been drawn.
     std::shared_ptr<const TextureEntry> get(const std::string& path, Folder folder);
     // Loads every path not cached yet as get() would, decoding the files on worker threads and making the
-    // textures on this thread in the order given (each failure logged in that order). False when any could
+    // textures on this thread in the order given (each failure logged in that order). Those in `copies`
+    // keep only their copy, made as each is decoded, until a draw wants their pixels. False when any could
     // not be read.
-    bool preload(std::span<const std::string> paths, Folder folder);
+    bool preload(std::span<const std::string> paths, Folder folder, const WholeCopies& copies = {});
     // Starts decoding the files on worker threads while the caller goes on with other work; they are
     // cached only when a preload or a load asks for them, which then finds them decoded or waits for them.
-    void decodeAhead(std::span<const std::string> paths, Folder folder);
+    // Those in `copies` are made into their copy on the worker that decoded them, and their pixels given
+    // back there.
+    void decodeAhead(std::span<const std::string> paths, Folder folder, const WholeCopies& copies = {});
     // Drops a cached texture so the next use reads the file again; objects showing it keep what they have.
     void forget(const std::string& path, Folder folder);
     // Bytes held by the cached images (the files kept in memory of those in the documents folder, and the
@@ -159,6 +169,8 @@ class TextureCache {
     // Nothing (the pixels left where they are) when no such texture can be made. Textures belong to the
     // renderer's thread.
     InTexture intoTexture(const SDL_Surface* decoded) const;
+    // A copy made of pixels alone, on any thread (defined with the copies).
+    struct MadeCopy;
     // A file read into memory and decoded; only pixel work, so it may run on any thread.
     struct Decoded {
         Pixels pixels;
@@ -167,8 +179,12 @@ class TextureCache {
         std::string type;                // the file's extension
         bool opaque = false;             // kept pixels only: every one has alpha 255
         std::string error;               // why there is no surface
+        int width = 0, height = 0;       // the pixels' size, given back or not
+        // Asked for: the whole picture's copy, made in place of keeping its pixels.
+        std::unique_ptr<MadeCopy> copy;
     };
-    Decoded decode(const std::filesystem::path& file) const;
+    // With a copy size, the whole picture is made into that copy and its pixels given back.
+    Decoded decode(const std::filesystem::path& file, int copyW = 0, int copyH = 0) const;
     // The pixels of a file in memory; no surface (and SDL's error) when they cannot be decoded.
     Pixels decodeBytes(const std::vector<std::uint8_t>& file, const std::string& type) const;
     // The same read from `in`, which it closes.
@@ -181,7 +197,8 @@ class TextureCache {
     std::shared_ptr<const TextureEntry> adopt(const std::string& path, Folder folder, Decoded decoded);
     // Files being decoded on worker threads (defined with the cache's code).
     struct Batch;
-    std::unique_ptr<Batch> startBatch(std::vector<std::pair<int, std::string>> keys);
+    std::unique_ptr<Batch> startBatch(std::vector<std::pair<int, std::string>> keys,
+                                      const WholeCopies& copies);
     // Waits until every slot `wanted` of a batch is decoded, moving the pixels of those decoded meanwhile
     // into their textures.
     void await(Batch& batch, const std::vector<std::size_t>& wanted);
@@ -266,6 +283,28 @@ class TextureCache {
         std::list<VariantKey>::iterator use;
         ScaledCopy copy() const;
     };
+    static VariantKey variantKey(std::uint64_t id, const SDL_Rect& src, int w, int h, int rgb) {
+        return VariantKey{id, {src.x, src.y, src.w, src.h, w, h, rgb}};
+    }
+    // Frees room for a copy of `need` bytes from the least recently used copies that this frame has not
+    // drawn; false when there is not enough of it.
+    bool makeRoom(std::size_t need);
+    // Keeps a copy made, as drawn by this frame.
+    ScaledCopy remember(const VariantKey& key, Variant v);
+    struct MadeCopy {
+        int w = 0, h = 0;
+        std::optional<Variant> indexed;
+        bool notIndexed = false;     // wholly opaque or of too many colours: kept as pixels
+        SdlPtr<SDL_Surface> pixels;  // when not indexed, for a texture to take on the renderer's thread
+        bool opaque = false;
+    };
+    // The copy of the whole of `pixels` at w x h, untinted, as variant() makes it for a frame that blends it
+    // as read: indexed where it can be, else whole; nothing when it cannot be made.
+    std::unique_ptr<MadeCopy> wholeCopy(SDL_Surface* pixels, int w, int h) const;
+    // Keeps the copy of an entry made elsewhere; false when it could not be kept.
+    bool keepCopy(const TextureEntry& entry, MadeCopy made);
+    // Makes the copy of a loaded entry from the pixels it holds and gives them back.
+    void copyInstead(const TextureEntry& entry, int w, int h);
     std::map<VariantKey, Variant> variants_;
     std::unordered_map<std::uint64_t, std::uint64_t> shown_;  // by image id, the last render that showed it
     std::list<VariantKey> lru_;
@@ -304,6 +343,9 @@ class TextureCache {
     // the tint; whether every pixel is opaque, nothing when it could not be done.
     std::optional<bool> fill(const TextureEntry& entry, const SDL_Rect& src, SDL_Texture* texture, int w,
                              int h, SDL_Color tint);
+    // The same into a surface of the copy's size, from pixels alone.
+    std::optional<bool> stretch(SDL_Surface* pixels, const SDL_Rect& src, SDL_Surface* into,
+                                SDL_Color tint) const;
     SdlPtr<SDL_Texture> copyTexture(int w, int h) const;
     ScaledCopy scratchCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h, SDL_Color tint);
     // The copy as a scaled image of the entry's pixels; nothing when they cannot be had.
@@ -312,6 +354,9 @@ class TextureCache {
     // opaque, or it has more colours than an index holds (after which that picture is not tried again).
     std::optional<Variant> indexedCopy(const TextureEntry& entry, const SDL_Rect& src, int w, int h,
                                        SDL_Color tint);
+    // The same from pixels alone; `indexable` false when the copy is wholly opaque or has too many colours.
+    std::optional<Variant> indexedFrom(const SDL_Surface* pixels, const SDL_Rect& src, int w, int h,
+                                       SDL_Color tint, bool& indexable) const;
     // Pictures whose copies turned out wholly opaque or of too many colours to index, by image id.
     std::set<std::uint64_t> notIndexed_;
     void dropVariant(std::map<VariantKey, Variant>::iterator it);

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -324,18 +325,20 @@ struct RefusingAllocator {
 };
 
 // SDL's allocator, counting the bytes it has handed out less those it had back since the count began (blocks
-// from before included, by the size the C library gave them), and the most at any moment.
+// from before included, by the size the C library gave them), and the most at any moment, whichever thread
+// asks (the decoders run on workers).
 struct CountingAllocator {
     static inline SDL_malloc_func malloc_ = nullptr;
     static inline SDL_calloc_func calloc_ = nullptr;
     static inline SDL_realloc_func realloc_ = nullptr;
     static inline SDL_free_func free_ = nullptr;
-    static inline std::ptrdiff_t live = 0, most = 0;
+    static inline std::atomic<std::ptrdiff_t> live = 0, most = 0;
 
     static void* note(void* p) {
         if (p) {
-            live += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
-            most = std::max(most, live);
+            const std::ptrdiff_t now = live += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+            for (std::ptrdiff_t was = most; now > was && !most.compare_exchange_weak(was, now);) {
+            }
         }
         return p;
     }
@@ -554,6 +557,168 @@ TEST_F(DroppedPictures, ADocumentsPictureKeepsItsFileAndStillDrawsOnceTheFileIsD
     EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(e->imageDecodeCount(), decodes + 1);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// How the start-up loads the pictures it shows a point wide until a screen shows them (the game's pieces and
+// effects): as a preload alone, decoded ahead first, or decoded ahead by a caller that did not say they would
+// be copies and then preloaded as copies.
+enum class Loading { Preloaded, DecodedAhead, DecodedAheadAsPictures };
+
+std::string nameOf(Loading how) {
+    switch (how) {
+        case Loading::Preloaded:
+            return "preloaded";
+        case Loading::DecodedAhead:
+            return "decoded ahead";
+        case Loading::DecodedAheadAsPictures:
+            return "decoded ahead as whole pictures";
+    }
+    return "";
+}
+
+// Without `asCopies` as before: every picture held whole until the first frame draws its copy.
+void loadPoints(engine::Engine& e, const std::vector<std::string>& paths, Loading how, bool asCopies) {
+    engine::ImageCopies copies;
+    copies.paths = paths;
+    copies.width = copies.height = 1;
+    const engine::ImageCopies none;
+    if (how != Loading::Preloaded)
+        e.decodeTexturesAhead(paths, engine::Folder::Resource,
+                              asCopies && how == Loading::DecodedAhead ? copies : none);
+    ASSERT_TRUE(e.preloadTextures(paths, engine::Folder::Resource, asCopies ? copies : none));
+}
+
+// Each picture a point wide, in a grid so that every copy shows on its own.
+std::vector<engine::Handle<engine::Image>> showPoints(engine::Engine& e,
+                                                      const std::vector<std::string>& paths) {
+    std::vector<engine::Handle<engine::Image>> shown;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        shown.push_back(e.stage().newImage(paths[i], 1, 1));
+        shown.back()->x = 4 + static_cast<double>(i % 40) * 7;
+        shown.back()->y = 4 + static_cast<double>(i / 40) * 7;
+    }
+    return shown;
+}
+
+std::unique_ptr<engine::Engine> atScale(const ScratchDir& dir, int scale) {
+    engine::EngineConfig config;
+    config.outputWidth = scale * engine::kContentWidth;
+    config.outputHeight = scale * engine::kContentHeight;
+    return wftest::headless(dir, config);
+}
+
+// The shipped pieces and effects, and three pictures made here whose copies a frame keeps whole (wholly
+// opaque; of more colours than an index holds) or indexed (few colours, partly clear), so that every kind
+// of copy is made: all in the scratch folder's resources.
+std::vector<std::string> pointPictures(const ScratchDir& dir) {
+    std::vector<std::string> paths;
+    for (const char* folder : {"movingimg", "effects"})
+        std::filesystem::create_directory_symlink(std::filesystem::path(WF_ASSETS_DIR) / folder,
+                                                  dir.res() / folder);
+    for (const auto& path : shippedImages())
+        if (path.starts_with("movingimg/") || path.starts_with("effects/")) paths.push_back(path);
+    wftest::writePng(dir.res() / "opaque.png", 64, 48, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 5) << 8;
+    });
+    wftest::writePng(dir.res() / "many.png", 64, 64, [](int x, int y) {
+        return static_cast<std::uint32_t>(128 + x) << 24 | static_cast<std::uint32_t>(y * 4) << 8 |
+               static_cast<std::uint32_t>(x * 4);
+    });
+    wftest::writePng(dir.res() / "few.png", 40, 40,
+                     [](int x, int y) { return (x + y) % 3 ? 0x80FF8000u : 0u; });
+    for (const char* made : {"opaque.png", "many.png", "few.png"})
+        paths.emplace_back(made);
+    return paths;
+}
+
+// Loaded as copies, each picture gives its pixels back at once, and the first frame finds every copy it
+// draws: it decodes nothing and makes no copy, whichever way the pictures were loaded and at either scale.
+TEST(StartUpCopies, TheFirstFrameFindsEveryCopyAndDecodesNothing) {
+    for (const int scale : {1, 2})
+        for (const Loading how :
+             {Loading::Preloaded, Loading::DecodedAhead, Loading::DecodedAheadAsPictures}) {
+            SCOPED_TRACE(nameOf(how) + " at " + std::to_string(scale) + "x");
+            ScratchDir dir;
+            const auto paths = pointPictures(dir);
+            auto e = atScale(dir, scale);
+            ASSERT_TRUE(e);
+            loadPoints(*e, paths, how, true);
+            EXPECT_EQ(e->imageDecodeCount(), static_cast<std::int64_t>(paths.size()));
+            EXPECT_EQ(e->imagePixelBytes(), 0u);
+            const auto shown = showPoints(*e, paths);
+            const std::int64_t made = e->scaledCopiesMade();
+            EXPECT_EQ(made, static_cast<std::int64_t>(paths.size()));
+            e->render();
+            EXPECT_EQ(e->imageDecodeCount(), static_cast<std::int64_t>(paths.size()));
+            EXPECT_EQ(e->scaledCopiesMade(), made);
+            EXPECT_EQ(e->imagePixelBytes(), 0u);
+        }
+}
+
+// The first frame shows each picture's copy exactly as it showed when the picture was held whole and the
+// frame made the copy itself.
+TEST(StartUpCopies, TheFirstFrameDrawsTheSamePixelsAsFromPicturesHeldWhole) {
+    for (const int scale : {1, 2}) {
+        ScratchDir referenceDir;
+        const auto paths = pointPictures(referenceDir);
+        auto reference = atScale(referenceDir, scale);
+        ASSERT_TRUE(reference);
+        loadPoints(*reference, paths, Loading::Preloaded, false);
+        const auto referenceShown = showPoints(*reference, paths);
+        const engine::PixelBuffer expected = reference->captureOutput();
+        for (const Loading how :
+             {Loading::Preloaded, Loading::DecodedAhead, Loading::DecodedAheadAsPictures}) {
+            SCOPED_TRACE(nameOf(how) + " at " + std::to_string(scale) + "x");
+            ScratchDir dir;
+            pointPictures(dir);
+            auto e = atScale(dir, scale);
+            ASSERT_TRUE(e);
+            loadPoints(*e, paths, how, true);
+            const auto shown = showPoints(*e, paths);
+            const std::int64_t decodes = e->imageDecodeCount();
+            const engine::PixelBuffer drawn = e->captureOutput();
+            EXPECT_EQ(e->imageDecodeCount(), decodes);
+            ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < drawn.argb.size(); ++i)
+                differ += drawn.argb[i] != expected.argb[i];
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+}
+
+// Pictures decoded one after another on the workers and each made into its copy there: SDL's allocator never
+// holds more than one picture for each worker and one more at once, where holding them all until the first
+// frame, as before, held every one of them.
+TEST(StartUpCopies, WhileThePreloadDecodesItHoldsAFewPicturesAtOnceNeverAll) {
+    constexpr int kPictures = 40, kSide = 256;
+    constexpr std::size_t kWorkersAtMost = 8;
+    const auto picture = static_cast<std::ptrdiff_t>(kSide) * kSide * 4;
+    const auto bound = static_cast<std::ptrdiff_t>(kWorkersAtMost + 1) * picture;
+    ScratchDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPictures; ++i) {
+        paths.push_back("p" + std::to_string(i) + ".png");
+        wftest::writePng(dir.res() / paths.back(), kSide, kSide, [i](int x, int y) {
+            return static_cast<std::uint32_t>(x * 7 + y * 13 + i) * 0x9E3779B1u | 0x80000000u;
+        });
+    }
+    for (const bool asCopies : {false, true})
+        for (const Loading how : {Loading::Preloaded, Loading::DecodedAhead}) {
+            SCOPED_TRACE(nameOf(how) + (asCopies ? " as copies" : " as whole pictures"));
+            auto e = atScale(dir, 2);
+            ASSERT_TRUE(e);
+            std::ptrdiff_t most = 0;
+            {
+                CountingAllocator count;
+                loadPoints(*e, paths, how, asCopies);
+                most = CountingAllocator::most;
+            }
+            if (asCopies)
+                EXPECT_LT(most, bound);
+            else
+                EXPECT_GE(most, kPictures * picture);
+        }
 }
 
 }  // namespace
