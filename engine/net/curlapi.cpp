@@ -7,8 +7,7 @@
 #include "engine/net/curlhandles.hpp"
 
 #ifndef WF_CURL_LIBRARY
-#error \
-    "WF_CURL_LIBRARY must name the libcurl runtime library (its SONAME), as engine/net/CMakeLists.txt sets it"
+#error "WF_CURL_LIBRARY names the libcurl to open (engine/net/CMakeLists.txt sets it)"
 #endif
 
 namespace engine {
