@@ -116,7 +116,9 @@ def print_mappings(rows, libraries, only_curl):
           f"shared memory {sum(r.get('Rss', 0) for r in shared):.1f}, file pages {sum(files.values()):.1f}")
     print("  largest file mappings: " +
           ", ".join(f"{name} {mb:.2f}" for name, mb in files.most_common(libraries)))
-    if only_curl:
+    if not any(os.path.basename(r["name"]).startswith("libcurl") for r in rows):
+        print("  libcurl: not loaded (the game opens it at its first request)")
+    elif only_curl:
         curl = [r for r in rows if os.path.basename(os.path.realpath(r["name"])) in only_curl]
         print(f"  libcurl and the {len(only_curl) - 1} libraries only it loads: "
               f"{sum(r.get('Rss', 0) for r in curl):.1f} MB resident, "

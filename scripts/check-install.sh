@@ -3,6 +3,8 @@
 # headless, from outside the source tree and without --resources, until its main screen shows: the installed
 # game must find its installed assets and load every one of them. Then it moves the prefix and takes one picture
 # away, and the game must miss that very file: proof that it reads the installed copy, not the source tree's.
+# In between, with a loopback web server for its probe and its server (python3's), the installed game asks for
+# its promotion file: libcurl, which it opens only then, must be found at run time.
 # Usage: scripts/check-install.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +39,34 @@ if grep -q "cannot" "$tmp/log"; then
   cat "$tmp/log" >&2
   exit 1
 fi
+mkdir "$tmp/web"
+(cd "$tmp/web" && exec python3 -u -m http.server --bind 127.0.0.1 0) > "$tmp/web.log" 2>&1 &
+web=$!
+trap 'kill "$web" 2> /dev/null; rm -rf "$tmp"' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(grep -o 'port [0-9]*' "$tmp/web.log" | grep -o '[0-9]*$') && break
+  sleep 0.1
+done
+[[ -n $port ]] || { echo "install: the loopback web server did not start" >&2; cat "$tmp/web.log" >&2; exit 1; }
+rm -rf "$tmp/documents" && mkdir "$tmp/documents"
+# Virtual time does not wait for the answer: the frames go on a little at a time until the game has it.
+(cd / && { printf 'advance 6000\n'
+           for _ in $(seq 100); do
+             sleep 0.1
+             grep -q '^promotions:' "$tmp/log" && break
+             printf 'advance 100\n'
+           done
+           printf 'quit\n'; } |
+   timeout -s KILL 60 "$tmp/usr/bin/wraithfall" --headless --automate --documents "$tmp/documents" \
+     --probe "127.0.0.1:$port" --server "http://127.0.0.1:$port") > "$tmp/answers" 2> "$tmp/log"
+if ! grep -q 'promotions: no promotion file (status 404)' "$tmp/log"; then
+  echo "install: the installed game got no answer from a web server on loopback" >&2
+  cat "$tmp/log" >&2
+  exit 1
+fi
+kill "$web"
+
 mv "$tmp/usr" "$tmp/moved"
 rm "$tmp/moved/share/wraithfall/assets/menuscreen/logo.png"
 start "$tmp/moved"

@@ -7,8 +7,10 @@
 #   --fuzz     adds clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz.sh
 set -euo pipefail
 
+# The game opens libcurl at its first request instead of linking it, so the binary does not record that it needs
+# libcurl4: it is named here, beside libcurl4-openssl-dev, whose headers the game is built against.
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
-          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev fonts-dejavu-core)
+          libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev libcurl4 fonts-dejavu-core)
 for option in "$@"; do
   case "$option" in
     --test) packages+=(libgtest-dev libbenchmark-dev python3 xvfb) ;;

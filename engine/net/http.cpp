@@ -6,16 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
 namespace engine {
-
-void ensureCurlGlobal() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 namespace {
 
@@ -120,6 +114,12 @@ namespace {
 
 using detail::HttpTransfer;
 
+// Only for code that holds a handle: handles exist once curlApi() gave the library, and asking any earlier
+// would open it.
+const CurlApi& curl() {
+    return *curlApi();
+}
+
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<HttpTransfer*>(user);
     const std::size_t length = size * count;
@@ -151,7 +151,7 @@ std::string configure(HttpTransfer& t, const std::string& url, const HttpOptions
     t.maxBytes = options.maxBytes;
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (rc == CURLE_OK) rc = curl_easy_setopt(easy, option, value);
+        if (rc == CURLE_OK) rc = curl().easy_setopt(easy, option, value);
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -170,7 +170,7 @@ std::string configure(HttpTransfer& t, const std::string& url, const HttpOptions
     // A proxy could not reach this machine's own servers anyway.
     set(CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     set(CURLOPT_USERAGENT, "Wraithfall");
-    if (rc != CURLE_OK) return curl_easy_strerror(rc);
+    if (rc != CURLE_OK) return curl().easy_strerror(rc);
     return {};
 }
 
@@ -203,7 +203,7 @@ HttpResult finish(HttpTransfer& t) {
         return r;
     }
     long status = 0;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
 
     if (t.tooLarge) {
@@ -214,7 +214,7 @@ HttpResult finish(HttpTransfer& t) {
         r.message = "cannot write " + t.destination.string() + ": " + std::strerror(t.file.error());
     } else if (t.code != CURLE_OK) {
         r.error = classify(t.code);
-        r.message = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(t.code);
+        r.message = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl().easy_strerror(t.code);
     }
 
     if (t.isDownload) {
@@ -233,9 +233,12 @@ HttpResult finish(HttpTransfer& t) {
 }
 
 std::unique_ptr<HttpTransfer> makeTransfer(const std::string& url, const HttpOptions& options) {
-    ensureCurlGlobal();
     auto t = std::make_unique<HttpTransfer>();
-    t->easy.reset(curl_easy_init());
+    if (curlApi() == nullptr) {
+        t->startError = curlUnavailable();
+        return t;
+    }
+    t->easy.reset(curl().easy_init());
     if (!t->easy) {
         t->startError = "cannot create a transfer";
         return t;
@@ -250,13 +253,13 @@ std::unique_ptr<HttpTransfer> makeTransfer(const std::string& url, const HttpOpt
 
 }  // namespace
 
-// Curl, and the TLS library under it, start with the first request: a session that never asks for anything
-// (no network) keeps the memory they take.
+// libcurl, and the TLS library under it, are opened with the first request: a session that never asks for
+// anything (no network) saves the memory and the start-up time they take.
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     for (auto& [id, transfer] : active_)
-        curl_multi_remove_handle(multi_.get(), transfer->easy.get());
+        curl().multi_remove_handle(multi_.get(), transfer->easy.get());
 }
 
 HttpRequestId HttpClient::get(const std::string& url, const HttpOptions& options, HttpCallback callback) {
@@ -282,16 +285,16 @@ HttpRequestId HttpClient::start(std::unique_ptr<Transfer> t) {
     t->id = nextId_++;
     const HttpRequestId id = t->id;
     if (t->startError.empty() && !multi_) {
-        multi_.reset(curl_multi_init());
+        multi_.reset(curl().multi_init());
         if (!multi_) t->startError = "cannot start transfers";
     }
     if (t->startError.empty()) {
-        const CURLMcode rc = curl_multi_add_handle(multi_.get(), t->easy.get());
+        const CURLMcode rc = curl().multi_add_handle(multi_.get(), t->easy.get());
         if (rc == CURLM_OK) {
             active_.emplace(id, std::move(t));
             return id;
         }
-        t->startError = curl_multi_strerror(rc);
+        t->startError = curl().multi_strerror(rc);
     }
     ready_.push_back(std::move(t));
     return id;
@@ -299,7 +302,7 @@ HttpRequestId HttpClient::start(std::unique_ptr<Transfer> t) {
 
 bool HttpClient::cancel(HttpRequestId id) {
     if (auto it = active_.find(id); it != active_.end()) {
-        curl_multi_remove_handle(multi_.get(), it->second->easy.get());
+        curl().multi_remove_handle(multi_.get(), it->second->easy.get());
         active_.erase(it);
         return true;
     }
@@ -327,14 +330,14 @@ void HttpClient::poll() {
     } polling(polling_);
 
     int running = 0, left = 0;
-    if (multi_) curl_multi_perform(multi_.get(), &running);
-    while (CURLMsg* message = multi_ ? curl_multi_info_read(multi_.get(), &left) : nullptr) {
+    if (multi_) curl().multi_perform(multi_.get(), &running);
+    while (CURLMsg* message = multi_ ? curl().multi_info_read(multi_.get(), &left) : nullptr) {
         if (message->msg != CURLMSG_DONE) continue;
         void* raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+        curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
         auto* t = static_cast<Transfer*>(raw);
         t->code = message->data.result;
-        curl_multi_remove_handle(multi_.get(), message->easy_handle);
+        curl().multi_remove_handle(multi_.get(), message->easy_handle);
         auto it = active_.find(t->id);
         ready_.push_back(std::move(it->second));
         active_.erase(it);
@@ -361,7 +364,7 @@ void HttpClient::deliver(std::unique_ptr<Transfer> t) {
 
 void HttpClient::waitForActivity(std::chrono::milliseconds maxWait) {
     if (!ready_.empty() || active_.empty()) return;
-    curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(clampMs(maxWait)), nullptr);
+    curl().multi_poll(multi_.get(), nullptr, 0, static_cast<int>(clampMs(maxWait)), nullptr);
 }
 
 HttpResult getBlocking(const std::string& url, std::chrono::milliseconds timeout, std::size_t maxBytes) {
@@ -370,7 +373,7 @@ HttpResult getBlocking(const std::string& url, std::chrono::milliseconds timeout
     options.totalTimeout = timeout;
     options.maxBytes = maxBytes;
     auto t = makeTransfer(url, options);
-    if (t->startError.empty()) t->code = curl_easy_perform(t->easy.get());
+    if (t->startError.empty()) t->code = curl().easy_perform(t->easy.get());
     return finish(*t);
 }
 
