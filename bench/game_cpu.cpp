@@ -117,18 +117,34 @@ void copySmaps(const char* to) {
     out << in.rdbuf();
 }
 
+
+// Ends the run where it stands, its mappings copied to `file`: what is held there is what a profiler sees
+// as never freed.
+[[noreturn]] void stopHere(const char* file, const char* where, int scale, const Memory& m) {
+    copySmaps(file);
+    std::printf("%s at %dx: RSS %.1f MB, own %.1f, mapped files %.1f; smaps in %s\n", where, scale, m.rss,
+                m.anon, m.file, file);
+    std::fflush(stdout);
+    _exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `--stop-in-play FILE` or `--stop-on-mode-chooser FILE`: copy the mappings there and end at once, with
+    // nothing freed, for bench/inplay_memory.py.
     const char* stopInPlay = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--stop-in-play") {
-            stopInPlay = argv[i + 1];
-            for (int j = i; j + 2 <= argc; ++j)
-                argv[j] = argv[j + 2];
-            argc -= 2;
-            break;
+    const char* stopOnModes = nullptr;
+    for (int i = 1; i + 1 < argc;) {
+        const std::string flag = argv[i];
+        if (flag != "--stop-in-play" && flag != "--stop-on-mode-chooser") {
+            ++i;
+            continue;
         }
+        (flag == "--stop-in-play" ? stopInPlay : stopOnModes) = argv[i + 1];
+        for (int j = i; j + 2 <= argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
     }
     const int scale = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 4) : 2;
     const double stretchMs = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) * 1000.0;
@@ -147,7 +163,7 @@ int main(int argc, char** argv) {
     if (!platform) return 1;
     engine::Engine& e = platform->engine();
     Stretch menu{"main screen", 0.12}, play{"level", 0.15};
-    Memory onMenu, inPlay;
+    Memory onMenu, onModes, onLevels, inPlay;
     // The first half second belongs to the start-up, whose first frame has a target of its own; the mode
     // chooser opens from the tap on Play, the level chooser from the tap on its MEDIUM and the level from
     // there.
@@ -180,7 +196,14 @@ int main(int argc, char** argv) {
                  onMenu.read(*platform);
                  touch(160, 315);  // Play
              }},
+            // Where the session's peak has been: the choosers opening over the paused title.
+            {menuTo + 1000,
+             [&] {
+                 onModes.read(*platform);
+                 if (stopOnModes) stopHere(stopOnModes, "on the mode chooser", scale, onModes);
+             }},
             {menuTo + 1100, [&] { touch(160, 195); }},  // MEDIUM
+            {menuTo + 1700, [&] { onLevels.read(*platform); }},
             {menuTo + 1800,
              [&] {
                  record = fullestRecord(game.get<wf::levels>());
@@ -193,13 +216,7 @@ int main(int argc, char** argv) {
              [&] {
                  play.end(e);
                  inPlay.read(*platform);
-                 if (stopInPlay) {
-                     copySmaps(stopInPlay);
-                     std::printf("in play at %dx: RSS %.1f MB, own %.1f, mapped files %.1f; smaps in %s\n",
-                                 scale, inPlay.rss, inPlay.anon, inPlay.file, stopInPlay);
-                     std::fflush(stdout);
-                     _exit(0);
-                 }
+                 if (stopInPlay) stopHere(stopInPlay, "in play", scale, inPlay);
                  e.requestExit();
              }},
         };
@@ -234,6 +251,8 @@ int main(int argc, char** argv) {
         "screen %.1f MB\n",
         peak, large ? 50 : 42, inPlay.rss, large ? 40 : 36, onMenu.rss);
     onMenu.print("main screen");
+    onModes.print("mode chooser");
+    onLevels.print("level chooser");
     inPlay.print("in play");
     std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
                 kFrameTargetMs);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Where the memory in play goes: bench_game_cpu's level, read by allocation site and by mapping.
 
-Runs `bench_game_cpu SCALE --stop-in-play` twice: once plainly, for the process's mappings from /proc at the
+Runs `bench_game_cpu SCALE --stop-in-play` (or, with `--on mode-chooser`, `--stop-on-mode-chooser`, where the
+session's peak has been) twice: once plainly, for the process's mappings from /proc at the
 moment the memory in play is read (RSS, its own pages and those of mapped files, the relocations written into
 the libraries' pages, the largest libraries), and once under heaptrack, which sees the process end there with
 nothing freed and so reports every block held in play with the place that allocated it. Each block is put
@@ -10,7 +11,7 @@ kept backdrop, the scaled copies, the fonts...), else under "elsewhere". heaptra
 which pages never touched do not make resident; its own memory is why the second run is not the one read
 from /proc.
 
-    bench/inplay_memory.py [--scale 2] [--bench build/bench/bench_game_cpu] [--sites N]
+    bench/inplay_memory.py [--scale 2] [--on play|mode-chooser] [--bench build/bench/bench_game_cpu] [--sites N]
 
 Needs heaptrack (apt-get install heaptrack).
 """
@@ -156,6 +157,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scale", type=int, default=2, choices=(1, 2, 3, 4))
     parser.add_argument("--bench", default=os.path.join(here, "..", "build", "bench", "bench_game_cpu"))
+    parser.add_argument("--on", choices=("play", "mode-chooser"), default="play",
+                        help="where the run stops and is read: in play, or on the mode chooser (the peak)")
     parser.add_argument("--sites", type=int, default=5, help="unnamed sites to list")
     parser.add_argument("--libraries", type=int, default=12, help="file mappings to list")
     args = parser.parse_args()
@@ -164,16 +167,17 @@ def main():
             sys.exit(f"{tool} is needed: apt-get install heaptrack")
     with tempfile.TemporaryDirectory(prefix="wf-inplay-") as tmp:
         smaps = os.path.join(tmp, "smaps")
-        plain = subprocess.run([args.bench, str(args.scale), "--stop-in-play", smaps], capture_output=True,
-                               text=True)
+        stop = "--stop-in-play" if args.on == "play" else "--stop-on-mode-chooser"
+        plain = subprocess.run([args.bench, str(args.scale), stop, smaps], capture_output=True, text=True)
         if not os.path.exists(smaps):
-            sys.exit(f"bench_game_cpu did not reach play:\n{plain.stdout}{plain.stderr}")
+            sys.exit(f"bench_game_cpu did not reach {args.on}:\n{plain.stdout}{plain.stderr}")
         read = re.sub(r"; smaps in .*", "", plain.stdout.strip().splitlines()[-1])
-        print(f"bench_game_cpu {args.scale}, the level in play ({read})")
+        print(f"bench_game_cpu {args.scale}, {'the level in play' if args.on == 'play' else 'the mode chooser'} "
+              f"({read})")
         print_mappings(mappings(smaps), args.libraries, loaded_only_by(args.bench, "libcurl.so.4"))
 
         profile = os.path.join(tmp, "profile")
-        subprocess.run(["heaptrack", "-o", profile, args.bench, str(args.scale), "--stop-in-play",
+        subprocess.run(["heaptrack", "-o", profile, args.bench, str(args.scale), stop,
                         os.path.join(tmp, "smaps-profiled")], capture_output=True, text=True)
         recorded = next((os.path.join(tmp, f) for f in os.listdir(tmp) if f.startswith("profile")), None)
         if not recorded:
