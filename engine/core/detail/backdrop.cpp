@@ -10,6 +10,9 @@ constexpr int kBackdropFrames = 30;
 // One given up within this many frames makes the wait for the next one longer, up to the most.
 constexpr int kBackdropLasting = 600;
 constexpr int kBackdropMostWait = 960;
+// Leaves still for this many frames (five seconds at 60 a second) have settled: a level's board, its pieces
+// and their hints change far sooner, the scenery behind it not at all.
+constexpr int kSettledFrames = 300;
 }  // namespace
 
 void Backdrop::observe(std::size_t steady, bool onOutput) {
@@ -30,11 +33,20 @@ void Backdrop::observe(std::size_t steady, bool onOutput) {
         recent.push_back(steady);
     else
         recent[next++ % recent.size()] = steady;
+    if (lasting.size() < static_cast<std::size_t>(kSettledFrames))
+        lasting.push_back(steady);
+    else
+        lasting[nextLasting++ % lasting.size()] = steady;
 }
 
 std::size_t Backdrop::still() const {
     if (recent.size() < static_cast<std::size_t>(kBackdropFrames)) return 0;
     return *std::min_element(recent.begin(), recent.end());
+}
+
+std::size_t Backdrop::settled() const {
+    if (lasting.size() < static_cast<std::size_t>(kSettledFrames)) return 0;
+    return *std::min_element(lasting.begin(), lasting.end());
 }
 
 }  // namespace engine::detail

@@ -13,9 +13,10 @@ namespace engine::detail {
 struct Backdrop {
     std::vector<std::uint32_t> pixels;  // the output's size, its rows packed
     std::size_t leaves = 0;             // the bottom leaves it holds; none: there is no backdrop
-    // Of the last frames, how many bottom leaves each found as the frame before had them.
-    std::vector<std::size_t> recent;
-    std::size_t next = 0;
+    // Of the last frames, how many bottom leaves each found as the frame before had them; and the same over
+    // the last few seconds.
+    std::vector<std::size_t> recent, lasting;
+    std::size_t next = 0, nextLasting = 0;
     // Frames to wait before making one again, longer each time one is soon given up: scenery that
     // changes now and then would otherwise cost a frame drawn whole every time.
     int wait = 0, patience = 0, age = 0;
@@ -24,6 +25,9 @@ struct Backdrop {
     void observe(std::size_t steady, bool onOutput);
     // The bottom leaves that stood still through each of the last frames: what a backdrop may hold.
     std::size_t still() const;
+    // Those that stood still through the last few seconds: what a backdrop made earlier may grow to take in
+    // (what only settled after it was made, such as the scenery's last fade).
+    std::size_t settled() const;
     // Gives the backdrop up, and its pixels back.
     void drop() {
         leaves = 0;

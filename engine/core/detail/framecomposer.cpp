@@ -12,6 +12,9 @@ namespace {
 // A backdrop is made only where drawing its leaves costs this many screens of pixels: one opaque picture is
 // as quick to draw again.
 constexpr double kBackdropScreens = 2;
+// A backdrop grows to take in leaves that settled over it once they cover this much of a screen (a faded bat
+// held close to the viewer, drawn again and again in every area the level changes).
+constexpr double kGrowScreens = 0.5;
 }  // namespace
 
 void FrameComposer::drawObject(DisplayObject& object, DrawContext& dc, const Affine& world, float alpha) {
@@ -61,10 +64,11 @@ bool sameBounds(const Bounds& a, const Bounds& b) {
     return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
 }
 
-// How much of the content the leaves cover, in screens, counting overlaps again: what drawing them costs.
-double screensCovered(const std::vector<Bounds>& boxes, std::size_t count) {
+// How much of the content the leaves from `from` up to `to` cover, in screens, counting overlaps again: what
+// drawing them costs.
+double screensCovered(const std::vector<Bounds>& boxes, std::size_t from, std::size_t to) {
     double area = 0;
-    for (std::size_t i = 0; i < count && i < boxes.size(); ++i) {
+    for (std::size_t i = from; i < to && i < boxes.size(); ++i) {
         const Bounds& b = boxes[i];
         if (b.empty()) continue;
         const double w = std::min<double>(b.xMax, kContentWidth) - std::max(b.xMin, 0.0);
@@ -171,10 +175,14 @@ bool FrameComposer::renderComposed(const DrawContext& settings, bool& copied) {
             ++steady;
     }
     backdrop.observe(steady, output != nullptr);
-    const std::size_t still = backdrop.still();
-    // Made in a frame drawn whole: the bottom leaves first, kept, then the rest over them.
-    const bool makeBackdrop = output && backdrop.leaves == 0 && backdrop.wait == 0 && still > 0 &&
-                              screensCovered(signer.boxes, still) >= kBackdropScreens;
+    // Made in a frame drawn whole: the bottom leaves first, kept, then the rest over them. Grown, from the
+    // backdrop it was, with the settled leaves over it.
+    const std::size_t settled = backdrop.settled();
+    const bool grow = output && backdrop.leaves > 0 && settled > backdrop.leaves &&
+                      screensCovered(signer.boxes, backdrop.leaves, settled) >= kGrowScreens;
+    const std::size_t still = grow ? settled : backdrop.still();
+    const bool makeBackdrop = grow || (output && backdrop.leaves == 0 && backdrop.wait == 0 && still > 0 &&
+                                       screensCovered(signer.boxes, 0, still) >= kBackdropScreens);
     std::vector<SDL_Rect> areas;
     if (composed.valid && !makeBackdrop)
         areas = changedAreas(signer.signs, signer.boxes);

@@ -720,3 +720,65 @@ TEST(Drawing, SceneryGivenUpSoonIsKeptAgainOnlyAfterALongerWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// What settles over kept scenery after the scenery was kept (a layer's last fade, a bat left close to the
+// viewer) joins it once it has stood still for some seconds, unless it is too small to be worth a frame drawn
+// whole; what keeps changing now and then (a level's pieces) never does. The frame stays what a fresh engine
+// draws.
+TEST(Drawing, WhatSettlesOverKeptSceneryJoinsItOnceStillForSeconds) {
+    struct Case {
+        const char* what;
+        double w, h;
+        int changeEvery;  // frames between its changes once its fade is over; 0: it never changes again
+        std::size_t leaves;
+    };
+    const Case cases[] = {
+        {"a large veil that settled", 320, 240, 0, 4},
+        {"a large veil changing every two seconds", 320, 240, 120, 3},
+        {"a small veil that settled", 40, 40, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir, freshDir;
+        Scenery s(dir);
+        auto veil = s.e->stage().newRect(160, 300, c.w, c.h);
+        veil->fill = Color{0.3, 0.1, 0.4, 0.5};
+        s.box->toFront();
+        for (int frame = 0; frame < 700; ++frame) {
+            // It fades in over the first second, while the scenery under it is kept.
+            if (frame < 60) {
+                veil->alpha = frame / 60.0;
+            } else if (c.changeEvery > 0 && frame % c.changeEvery == 0) {
+                veil->y = veil->y == 300 ? 301 : 300;
+            }
+            s.box->x = s.box->x < 200 ? s.box->x + 1 : 100;
+            s.e->runFrame();
+            s.e->render();
+            if (frame == 100) {
+                ASSERT_EQ(s.e->backdropLeaves(), 3u);
+            }
+        }
+        EXPECT_EQ(s.e->backdropLeaves(), c.leaves);
+        s.box->y = 320;
+        s.e->runFrame();
+        const auto drawn = s.e->captureOutput();
+
+        Scenery fresh(freshDir);
+        auto freshVeil = fresh.e->stage().newRect(160, veil->y, c.w, c.h);
+        freshVeil->fill = veil->fill;
+        freshVeil->alpha = veil->alpha;
+        fresh.box->toFront();
+        fresh.box->x = s.box->x;
+        fresh.box->y = s.box->y;
+        const auto expected = fresh.e->captureOutput();
+        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
+            off += drawn.argb[i] != expected.argb[i];
+        EXPECT_EQ(off, 0u) << "pixels that differ";
+    }
+}
+
+}  // namespace
