@@ -4,8 +4,8 @@
 The wraithfall binary runs in an X server of its own (Xvfb) at the chosen window scale, with the renderer it
 picks for itself there. The script plays the finger through xdotool: it waits on the main screen, taps Play,
 MEDIUM, level 1 and the objective panel's play button, and waits in the level. It samples the process every
-10 ms and prints its peak resident memory (VmHWM) over the whole session, its RSS on the main screen and in
-play, and the cores it used on each, beside the targets.
+10 ms and prints its peak resident memory (VmHWM) over the whole session and where the session was when it
+was reached, its RSS on the main screen and in play, and the cores it used on each, beside the targets.
 
     bench/real_session.py [--binary build/src/wraithfall] [--scale 2] [--runs 1] [--seconds 5] [--shot F.png]
 
@@ -61,14 +61,18 @@ def session(binary, scale, stretch, shot):
     game = subprocess.Popen([binary, "--scale", str(scale), "--documents", documents], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peak = 0.0
+    # Where the session was when its peak was last raised: the start-up, the main screen, or after a tap.
+    phase, peak_in = "the start-up and the main screen", ""
     began = time.monotonic()
 
     def wait_until(moment):
-        nonlocal peak
+        nonlocal peak, peak_in
         while time.monotonic() - began < moment:
             if game.poll() is not None:
                 sys.exit(f"the game ended early (status {game.returncode})")
-            peak = max(peak, status(game.pid).get("VmHWM", 0))
+            high = status(game.pid).get("VmHWM", 0)
+            if high > peak:
+                peak, peak_in = high, phase
             time.sleep(0.01)
 
     def window():
@@ -88,8 +92,10 @@ def session(binary, scale, stretch, shot):
         menu_cores = (cpu_seconds(game.pid) - cpu0) / stretch
         menu_rss = status(game.pid)["VmRSS"]
         at = menu_from + stretch
-        for x, y, pause in ((160, 315, 1.2), (160, 195, 1.5), (54, 103, 2.5), (160, 447, 3.0)):
+        for x, y, pause, then in ((160, 315, 1.2, "the mode chooser"), (160, 195, 1.5, "the level chooser"),
+                                  (54, 103, 2.5, "the level's objective panel"), (160, 447, 3.0, "play")):
             tap(x, y)  # Play, MEDIUM, level 1, the objective panel's play button
+            phase = then
             at += pause
             wait_until(at)
         cpu0 = cpu_seconds(game.pid)
@@ -98,7 +104,9 @@ def session(binary, scale, stretch, shot):
         fields = status(game.pid)
         if shot:  # what the level looked like, to see that the taps got there
             subprocess.run(["import", "-window", window(), shot], env=env, timeout=20)
-        return max(peak, fields["VmHWM"]), menu_rss, fields["VmRSS"], menu_cores, play_cores
+        if fields["VmHWM"] > peak:
+            peak, peak_in = fields["VmHWM"], phase
+        return peak, peak_in, menu_rss, fields["VmRSS"], menu_cores, play_cores
     finally:
         game.kill()
         game.wait()
@@ -122,11 +130,12 @@ def main():
     peak_target, play_target = TARGETS.get(args.scale, (None, None))
     print(f"real binary in an Xvfb window at {args.scale}x, {args.seconds:g} s a stretch")
     for run in range(1, args.runs + 1):
-        peak, menu_rss, play_rss, menu_cores, play_cores = session(args.binary, args.scale, args.seconds,
-                                                                     args.shot if run == args.runs else None)
+        peak, peak_in, menu_rss, play_rss, menu_cores, play_cores = session(
+            args.binary, args.scale, args.seconds, args.shot if run == args.runs else None)
         targets = f" (targets <= {peak_target} and <= {play_target} MB)" if peak_target else ""
         print(f"  run {run}: peak RSS {peak:.1f} MB, in play {play_rss:.1f} MB{targets}; main screen "
-              f"{menu_rss:.1f} MB; main screen {menu_cores:.3f} core, level {play_cores:.3f} core")
+              f"{menu_rss:.1f} MB; main screen {menu_cores:.3f} core, level {play_cores:.3f} core; "
+              f"the peak reached during {peak_in}")
 
 
 if __name__ == "__main__":
