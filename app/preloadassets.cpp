@@ -115,8 +115,7 @@ std::vector<std::string> preloadassets::files() {
 engine::ImageCopies preloadassets::copies() {
     engine::ImageCopies copies;
     for (std::string_view path : images())
-        copies.paths.emplace_back(path);
-    copies.width = copies.height = kSide;
+        copies.add(std::string(path), kSide, kSide);
     return copies;
 }
 

@@ -20,7 +20,6 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/preloadassets.hpp"
 #include "engine/platform/platform.hpp"
 #include "src/startup.hpp"
 
@@ -79,8 +78,7 @@ int runStartUp() {
     options.windowScale = 2;
     options.resources = WF_ASSETS_DIR;
     options.documents = kDocs;
-    options.decodeAhead = wf::preloadassets::files();
-    options.decodeAheadAsCopies = wf::preloadassets::copies();
+    wf::main::decodeAhead(options);
     auto platform = engine::Platform::create(options, wf::config::content);
     if (!platform) return 1;
     marks.push_back(monotonicMs());

@@ -20,8 +20,19 @@ constexpr const char* kForeground = "menuscreen/foreground.png";
 constexpr const char* kLogo = "menuscreen/logo.png";
 constexpr const char* kBats = "movingimg/bat_film3.png";
 constexpr double kHidden = 0.01;
+// The scenery's sizes in points: pictures made for the 2x window, drawn there at their own size.
+constexpr double kSkyW = 443, kSkyH = 570, kHouseW = 443, kHouseH = 320, kForegroundW = 443,
+                 kForegroundH = 430;
 
 }  // namespace
+
+engine::ImageCopies scanim::scenery() {
+    engine::ImageCopies copies;
+    copies.add(kSky, kSkyW, kSkyH);
+    copies.add(kHouse, kHouseW, kHouseH);
+    copies.add(kForeground, kForegroundW, kForegroundH);
+    return copies;
+}
 
 scanim::scanim(Game& game) : game_(game) {}
 
@@ -30,7 +41,7 @@ void scanim::initialize() {
     animate& anim = game_.get<animate>();
     // Usually the start-up preload has them ready; otherwise the big pictures decode side by side.
     const std::string files[] = {kSky, kSmoke, kHouse, kForeground, kLogo, kBats};
-    engine.preloadTextures(files);
+    engine.preloadTextures(files, engine::Folder::Resource, scenery());
     for (auto& layer : layers_)
         layer = engine.stage().newGroup();
 
@@ -46,12 +57,12 @@ void scanim::initialize() {
             copy->fill = tint;
     };
 
-    image(Sky, kSky, 443, 570, 160, 240);
+    image(Sky, kSky, kSkyW, kSkyH, 160, 240);
     strip(GreenSmoke, 600, 200, 100, 110, 1.75, {0, 1, 0, 1});
     strip(YellowSmoke, 400, 100, 100, 110, 1, {1, 1, 0, 1});
-    image(House, kHouse, 443, 320, 160, 200);
+    image(House, kHouse, kHouseW, kHouseH, 160, 200);
     strip(WhiteSmoke, 800, 300, 100, 150, 3, {1, 1, 1, 1});
-    image(Foreground, kForeground, 443, 430, 160, 315);
+    image(Foreground, kForeground, kForegroundW, kForegroundH, 160, 315);
     for (Layer hidden : {Sky, GreenSmoke, YellowSmoke, House, WhiteSmoke, Foreground})
         layers_[hidden]->alpha = kHidden;
     strips_ = {layers_[GreenSmoke], layers_[WhiteSmoke], layers_[YellowSmoke]};

@@ -6,7 +6,6 @@
 
 #include "app/config.hpp"
 #include "app/game.hpp"
-#include "app/preloadassets.hpp"
 #include "engine/platform/platform.hpp"
 #include "src/revisioncommand.hpp"
 #include "src/startup.hpp"
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The start-up's pictures decode while the platform opens its sound.
-    options->decodeAhead = wf::preloadassets::files();
-    options->decodeAheadAsCopies = wf::preloadassets::copies();
+    wf::main::decodeAhead(*options);
     auto platform = engine::Platform::create(*options, wf::config::content);
     if (!platform) return 1;
 

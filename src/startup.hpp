@@ -7,6 +7,7 @@
 #include "engine/core/display.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/timer.hpp"
+#include "engine/platform/options.hpp"
 
 namespace wf {
 
@@ -19,6 +20,9 @@ class main {
 
     // Runs the start-up at time 0. Call once, right after the game is made.
     void start();
+    // Has the platform decode the start-up's pictures on worker threads while it opens its sound, each made
+    // at once into the copy the first frames draw of it where there is one.
+    static void decodeAhead(engine::PlatformOptions& options);
 
     // The start-up key handler: back or menu released opens the exit dialog, or closes it when it is open.
     bool onKey(const engine::KeyEvent& key);

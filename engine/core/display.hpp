@@ -31,13 +31,20 @@ struct TextureEntry;
 // Where an image file is looked up.
 enum class Folder { Resource, Documents };
 
-// Images that the frames to come show, at first, only whole, untinted and upright at one size in points (the
-// start-up's pictures drawn a point wide to have them ready): loaded with it, each is made into that one copy
-// as soon as it is decoded and gives its pixels back, its file kept to decode them again for any other draw.
-// Decoded one after another, they are then never all held at once.
+// Images that the frames to come show, at first, only whole, untinted and upright at a size in points of
+// their own (the start-up's pictures drawn a point wide to have them ready, the title's scenery at its size):
+// loaded with it, each is made into that one copy as soon as it is decoded and gives its pixels back, its
+// file kept to decode them again for any other draw. Decoded one after another, they are then never all held
+// at once. One drawn at its own size in pixels keeps its pixels: they are what the frame draws.
 struct ImageCopies {
-    std::vector<std::string> paths;
-    double width = 0, height = 0;  // points
+    struct Copy {
+        std::string path;
+        double width = 0, height = 0;  // points
+    };
+    std::vector<Copy> images;
+    void add(std::string path, double width, double height) {
+        images.push_back({std::move(path), width, height});
+    }
 };
 
 enum class DisplayKind { Group, Image, Sprite, Text, EmbossedText, Rect, RoundedRect, Circle, Line };

@@ -98,9 +98,9 @@ namespace {
 // points on an unscaled group.
 detail::WholeCopies inPixels(const ImageCopies& copies, double scale) {
     detail::WholeCopies made;
-    made.paths.insert(copies.paths.begin(), copies.paths.end());
-    made.w = static_cast<int>(std::lround(copies.width * scale));
-    made.h = static_cast<int>(std::lround(copies.height * scale));
+    for (const ImageCopies::Copy& c : copies.images)
+        made.sizes[c.path] = {static_cast<int>(std::lround(c.width * scale)),
+                              static_cast<int>(std::lround(c.height * scale))};
     return made;
 }
 

@@ -408,8 +408,8 @@ std::unique_ptr<TextureCache::Batch> TextureCache::startBatch(std::vector<std::p
     batch->slots.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         batch->slots[i].file = fileOf(keys[i].second, static_cast<Folder>(keys[i].first));
-        if (copies.paths.contains(keys[i].second))
-            batch->slots[i].copyW = copies.w, batch->slots[i].copyH = copies.h;
+        if (const auto size = copies.sizes.find(keys[i].second); size != copies.sizes.end())
+            batch->slots[i].copyW = size->second.first, batch->slots[i].copyH = size->second.second;
     }
     Batch& b = *batch;
     auto work = [this, &b] {
@@ -523,7 +523,8 @@ bool TextureCache::preload(std::span<const std::string> paths, Folder folder, co
         const auto entry = adopt(*source.path, folder, std::move(decoded));
         all = entry != nullptr && all;
         // Decoded ahead without its copy: made now.
-        if (entry && copies.paths.contains(*source.path)) copyInstead(*entry, copies.w, copies.h);
+        if (const auto size = copies.sizes.find(*source.path); entry && size != copies.sizes.end())
+            copyInstead(*entry, size->second.first, size->second.second);
     }
     if (aheadSlots_.empty()) ahead_.reset();
     return all;

@@ -161,3 +161,45 @@ TEST_F(TitleSceneTest, ABatStoppedCloseToTheViewerCostsNoCopiesBehindTheOtherScr
 
 }  // namespace
 }  // namespace wf
+
+namespace wf {
+namespace {
+
+// The scenery's three large pictures (made for the 2x window) as the scene loads them: a smaller window
+// needs only their copies at its size, which are made as each is decoded, so the three are never held
+// decoded together and the first frame decodes none of them; at 2x they are drawn at their own size and stay
+// whole.
+class TitleSceneryTest : public testing::GameTest {
+  protected:
+    void load(int scale) {
+        options.headlessScale = scale;
+        startGame();
+        game().get<scanim>().initialize();
+    }
+    // The sky alone, decoded: 886 by 1140 pixels.
+    static constexpr std::size_t kSkyBytes = std::size_t{886} * 1140 * 4;
+};
+
+TEST_F(TitleSceneryTest, AtOneTimesTheSceneryIsLoadedAsItsCopiesAndTheFirstFrameDecodesNone) {
+    load(1);
+    EXPECT_LT(engine().imagePixelBytes(), kSkyBytes);
+    const std::int64_t decodes = engine().imageDecodeCount();
+    engine().runFrame();
+    engine().render();
+    EXPECT_EQ(engine().imageDecodeCount(), decodes);
+    EXPECT_LT(engine().imagePixelBytes(), kSkyBytes);
+}
+
+TEST_F(TitleSceneryTest, AtTwoTimesTheSceneryStaysWholeAndTheFirstFrameDecodesNone) {
+    load(2);
+    // The sky, the house and the foreground, each drawn at its own size.
+    EXPECT_GE(engine().imagePixelBytes(),
+              kSkyBytes + std::size_t{886} * 640 * 4 + std::size_t{886} * 860 * 4);
+    const std::int64_t decodes = engine().imageDecodeCount();
+    engine().runFrame();
+    engine().render();
+    EXPECT_EQ(engine().imageDecodeCount(), decodes);
+}
+
+}  // namespace
+}  // namespace wf

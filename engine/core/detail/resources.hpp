@@ -69,8 +69,7 @@ struct ScaledCopy {
 // Paths the frames to come show only whole and untinted at w x h pixels, as a software frame blending
 // copies as it reads them asks for them (see ImageCopies).
 struct WholeCopies {
-    std::set<std::string, std::less<>> paths;
-    int w = 0, h = 0;
+    std::map<std::string, std::pair<int, int>, std::less<>> sizes;  // by path, in pixels
 };
 
 // Image textures by (folder, path), shared by every object that shows them and kept for the engine's life.

@@ -579,8 +579,8 @@ std::string nameOf(Loading how) {
 // Without `asCopies` as before: every picture held whole until the first frame draws its copy.
 void loadPoints(engine::Engine& e, const std::vector<std::string>& paths, Loading how, bool asCopies) {
     engine::ImageCopies copies;
-    copies.paths = paths;
-    copies.width = copies.height = 1;
+    for (const std::string& path : paths)
+        copies.add(path, 1, 1);
     const engine::ImageCopies none;
     if (how != Loading::Preloaded)
         e.decodeTexturesAhead(paths, engine::Folder::Resource,
