@@ -116,6 +116,8 @@ engine::ImageCopies preloadassets::copies() {
     engine::ImageCopies copies;
     for (std::string_view path : images())
         copies.add(std::string(path), kSide, kSide);
+    for (const Scenery& s : kScenery)
+        copies.add(s.path, s.width, s.height);
     return copies;
 }
 

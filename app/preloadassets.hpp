@@ -2,6 +2,7 @@
 // the whole run, so building a board or starting an effect later finds them ready.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,18 @@ class preloadassets {
     // Every file spawnall() loads: the title scene's pictures, which take longest to decode, then the
     // images. The platform can start decoding them before the game starts.
     static std::vector<std::string> files();
-    // The images as spawnall() shows them: a point wide, nothing else for the first frames to draw of them.
+    // The title scene's sky, house and foreground as it draws them, whole and untinted at these sizes in
+    // points (made for the 2x window, where they are drawn at their own size).
+    struct Scenery {
+        const char* path;
+        double width, height;
+    };
+    static constexpr std::array<Scenery, 3> kScenery = {{{"menuscreen/layer1.jpg", 443, 570},
+                                                         {"menuscreen/house3.png", 443, 320},
+                                                         {"menuscreen/foreground.png", 443, 430}}};
+    // The pictures as the first frames draw them: the images a point wide, as spawnall() shows them, and the
+    // scenery at its size. Loaded as these copies, a window smaller than 2x never holds the scenery decoded
+    // together to make them.
     static engine::ImageCopies copies();
     engine::Group* group() const { return group_.get(); }
 

@@ -5,6 +5,7 @@
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
+#include "app/preloadassets.hpp"
 #include "audio/keysound.hpp"
 #include "effects/animate.hpp"
 #include "effects/particles.hpp"
@@ -13,26 +14,16 @@
 namespace wf {
 namespace {
 
-constexpr const char* kSky = "menuscreen/layer1.jpg";
 constexpr const char* kSmoke = "menuscreen/landscapesmoke3.png";
-constexpr const char* kHouse = "menuscreen/house3.png";
-constexpr const char* kForeground = "menuscreen/foreground.png";
 constexpr const char* kLogo = "menuscreen/logo.png";
 constexpr const char* kBats = "movingimg/bat_film3.png";
 constexpr double kHidden = 0.01;
-// The scenery's sizes in points: pictures made for the 2x window, drawn there at their own size.
-constexpr double kSkyW = 443, kSkyH = 570, kHouseW = 443, kHouseH = 320, kForegroundW = 443,
-                 kForegroundH = 430;
+// The scenery as the start-up loads it: whole, at the sizes the scene draws it.
+constexpr const preloadassets::Scenery& kSkyAt = preloadassets::kScenery[0];
+constexpr const preloadassets::Scenery& kHouseAt = preloadassets::kScenery[1];
+constexpr const preloadassets::Scenery& kForegroundAt = preloadassets::kScenery[2];
 
 }  // namespace
-
-engine::ImageCopies scanim::scenery() {
-    engine::ImageCopies copies;
-    copies.add(kSky, kSkyW, kSkyH);
-    copies.add(kHouse, kHouseW, kHouseH);
-    copies.add(kForeground, kForegroundW, kForegroundH);
-    return copies;
-}
 
 scanim::scanim(Game& game) : game_(game) {}
 
@@ -40,8 +31,8 @@ void scanim::initialize() {
     engine::Engine& engine = game_.platform().engine();
     animate& anim = game_.get<animate>();
     // Usually the start-up preload has them ready; otherwise the big pictures decode side by side.
-    const std::string files[] = {kSky, kSmoke, kHouse, kForeground, kLogo, kBats};
-    engine.preloadTextures(files, engine::Folder::Resource, scenery());
+    const std::string files[] = {kSkyAt.path, kSmoke, kHouseAt.path, kForegroundAt.path, kLogo, kBats};
+    engine.preloadTextures(files, engine::Folder::Resource, preloadassets::copies());
     for (auto& layer : layers_)
         layer = engine.stage().newGroup();
 
@@ -57,12 +48,12 @@ void scanim::initialize() {
             copy->fill = tint;
     };
 
-    image(Sky, kSky, kSkyW, kSkyH, 160, 240);
+    image(Sky, kSkyAt.path, kSkyAt.width, kSkyAt.height, 160, 240);
     strip(GreenSmoke, 600, 200, 100, 110, 1.75, {0, 1, 0, 1});
     strip(YellowSmoke, 400, 100, 100, 110, 1, {1, 1, 0, 1});
-    image(House, kHouse, kHouseW, kHouseH, 160, 200);
+    image(House, kHouseAt.path, kHouseAt.width, kHouseAt.height, 160, 200);
     strip(WhiteSmoke, 800, 300, 100, 150, 3, {1, 1, 1, 1});
-    image(Foreground, kForeground, kForegroundW, kForegroundH, 160, 315);
+    image(Foreground, kForegroundAt.path, kForegroundAt.width, kForegroundAt.height, 160, 315);
     for (Layer hidden : {Sky, GreenSmoke, YellowSmoke, House, WhiteSmoke, Foreground})
         layers_[hidden]->alpha = kHidden;
     strips_ = {layers_[GreenSmoke], layers_[WhiteSmoke], layers_[YellowSmoke]};

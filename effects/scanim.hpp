@@ -38,9 +38,6 @@ class scanim {
 
     // Builds the scene with every layer nearly invisible except the bats, and starts its 100 ms timer.
     void initialize();
-    // The scenery's pictures as the scene first draws them (whole, untinted, at their size): loaded as these
-    // copies, a window smaller than the pictures never holds them all decoded at once to make them.
-    static engine::ImageCopies scenery();
     // Fades the seven hidden layers in over 1000 ms; the handles go into `list`.
     void fadein(TransitionList& list);
     // "down": the scene moves again, the logo and bats fade in and the bell rings; anything else: the scene

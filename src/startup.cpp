@@ -26,8 +26,6 @@ main::main(Game& game) : game_(game) {}
 void main::decodeAhead(engine::PlatformOptions& options) {
     options.decodeAhead = preloadassets::files();
     options.decodeAheadAsCopies = preloadassets::copies();
-    for (engine::ImageCopies::Copy& c : scanim::scenery().images)
-        options.decodeAheadAsCopies.images.push_back(std::move(c));
 }
 
 main::~main() {
