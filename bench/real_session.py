@@ -8,12 +8,14 @@ MEDIUM, level 1 and the objective panel's play button, and waits in the level. I
 was reached, its RSS on the main screen and in play, and the cores it used on each, beside the targets.
 
     bench/real_session.py [--binary build/src/wraithfall] [--scale 2] [--runs 1] [--seconds 5] [--shot F.png]
+                          [--online]
 
 Needs Xvfb and xdotool (apt-get install xvfb xdotool).
 """
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -54,12 +56,33 @@ def start_display():
     sys.exit("no X display could be started")
 
 
-def session(binary, scale, stretch, shot):
+def start_web_server(folder):
+    """A loopback web server over an empty folder: the network probe passes and the game's requests get 404."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    web = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                            "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.1).close()
+            return web, port
+        except OSError:
+            time.sleep(0.05)
+    web.kill()
+    sys.exit("no loopback web server could be started")
+
+
+def session(binary, scale, stretch, shot, online):
     server, display = start_display()
     documents = tempfile.mkdtemp(prefix="wf-session-")
     env = dict(os.environ, DISPLAY=display)
-    game = subprocess.Popen([binary, "--scale", str(scale), "--documents", documents], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    command = [binary, "--scale", str(scale), "--documents", documents]
+    web = None
+    if online:
+        web, port = start_web_server(documents)
+        command += ["--probe", f"127.0.0.1:{port}", "--server", f"http://127.0.0.1:{port}/"]
+    game = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peak = 0.0
     # Where the session was when its peak was last raised: the start-up, the main screen, or after a tap.
     phase, peak_in = "the start-up and the main screen", ""
@@ -112,6 +135,9 @@ def session(binary, scale, stretch, shot):
         game.wait()
         server.kill()
         server.wait()
+        if web:
+            web.kill()
+            web.wait()
         shutil.rmtree(documents, ignore_errors=True)
 
 
@@ -123,15 +149,19 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--seconds", type=float, default=5, help="length of each measured stretch")
     parser.add_argument("--shot", help="PNG of the window at the end of the last run (needs ImageMagick)")
+    parser.add_argument("--online", action="store_true",
+                        help="the network reachable: a loopback web server as the probe's and the maker's server, "
+                             "so the game opens its HTTP library and asks for its promotions")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed: apt-get install xvfb xdotool")
     peak_target, play_target = TARGETS.get(args.scale, (None, None))
-    print(f"real binary in an Xvfb window at {args.scale}x, {args.seconds:g} s a stretch")
+    print(f"real binary in an Xvfb window at {args.scale}x, {args.seconds:g} s a stretch, "
+          f"{'online (a loopback web server)' if args.online else 'offline'}")
     for run in range(1, args.runs + 1):
         peak, peak_in, menu_rss, play_rss, menu_cores, play_cores = session(
-            args.binary, args.scale, args.seconds, args.shot if run == args.runs else None)
+            args.binary, args.scale, args.seconds, args.shot if run == args.runs else None, args.online)
         targets = f" (targets <= {peak_target} and <= {play_target} MB)" if peak_target else ""
         print(f"  run {run}: peak RSS {peak:.1f} MB, in play {play_rss:.1f} MB{targets}; main screen "
               f"{menu_rss:.1f} MB; main screen {menu_cores:.3f} core, level {play_cores:.3f} core; "
