@@ -42,7 +42,8 @@ fi
 mkdir "$tmp/web"
 (cd "$tmp/web" && exec python3 -u -m http.server --bind 127.0.0.1 0) > "$tmp/web.log" 2>&1 &
 web=$!
-trap 'kill "$web" 2> /dev/null; rm -rf "$tmp"' EXIT
+# The server may be gone by then (it is stopped below once answered): a failed kill must not fail the check.
+trap 'kill "$web" 2> /dev/null || true; rm -rf "$tmp"' EXIT
 port=""
 for _ in $(seq 100); do
   port=$(grep -o 'port [0-9]*' "$tmp/web.log" | grep -o '[0-9]*$') && break
@@ -66,6 +67,7 @@ if ! grep -q 'promotions: no promotion file (status 404)' "$tmp/log"; then
   exit 1
 fi
 kill "$web"
+wait "$web" 2> /dev/null || true
 
 mv "$tmp/usr" "$tmp/moved"
 rm "$tmp/moved/share/wraithfall/assets/menuscreen/logo.png"
