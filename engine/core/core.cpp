@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <string_view>
 
 #include "engine/core/log.hpp"
@@ -16,8 +17,9 @@ namespace engine {
 
 namespace {
 
-// A frame that has worked this long decodes no picture ahead (see Core::runPrefetch).
-constexpr double kPrefetchBusyMs = 2;
+// A frame that has worked this long decodes no picture ahead (see Core::runPrefetch): a screen sliding out
+// works 2 to 3 ms a frame at the 2x window, a screen opening 9 and more.
+constexpr double kPrefetchBusyMs = 4;
 // What the scaled copies of images may hold together: a few output screens' worth of pixels, and never
 // less than a level's pictures need at the smallest window, so that a frame never makes again what the
 // last one made.
@@ -68,12 +70,23 @@ void Core::newDrawnFrame() {
     frameCopies.clear();
 }
 
-void Core::runPrefetch(double frameStart) {
+double Core::frameThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+void Core::runPrefetch(double frameCpuStart) {
     // One decode a frame at most, and none in a frame that has had work already (the one that opened a
     // screen, say): the largest picture takes a few milliseconds, which a quiet frame has to spare and a
-    // busy one does not. Headless frames take no time that anyone sees. Images loaded and held already cost
-    // nothing and are passed over.
-    if (prefetch.empty() || !textures || (!config.headless && now() - frameStart > kPrefetchBusyMs)) return;
+    // busy one does not. The frame's work is its thread's own time: on a machine busy with other programs
+    // the wall clock also counts the waits for a processor, and frame after frame of a slide would then
+    // pass for busy, leaving every picture of the screen it leads to for that screen's first frame to
+    // decode, the costliest already. Headless frames take no time that anyone sees. Images loaded and held
+    // already cost nothing and are passed over.
+    if (prefetch.empty() || !textures ||
+        (!config.headless && frameThreadCpuMs() - frameCpuStart > kPrefetchBusyMs))
+        return;
     while (!prefetch.empty()) {
         const auto [path, folder] = std::move(prefetch.front());
         prefetch.pop_front();

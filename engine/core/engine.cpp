@@ -137,6 +137,7 @@ void Engine::runFrame() {
     if (c.suspended) return;
     ++c.frameIndex;
     const double started = c.now();
+    const double startedCpu = detail::Core::frameThreadCpuMs();
     c.frameTime = c.config.headless ? static_cast<double>(c.frameIndex) * 1000.0 / c.config.fps : started;
     c.input.dispatch();
     c.scheduler.runFrameListeners();
@@ -150,7 +151,7 @@ void Engine::runFrame() {
     // A frame that changed nothing leaves the window as it is.
     if (!c.config.headless && c.composer.render()) SDL_RenderPresent(c.renderer.get());
     c.graveyard.clear();
-    c.runPrefetch(started);
+    c.runPrefetch(startedCpu);
 }
 
 void Engine::advance(double ms) {

@@ -59,8 +59,10 @@ class Core {
     // Images to decode ahead of the screen that shows them, the next first (see Engine::prefetchTextures).
     std::deque<std::pair<std::string, Folder>> prefetch;
     std::int64_t prefetched = 0;  // decodes made by it
-    // Decodes the next of them unless this frame, which started at `frameStart` (ms of now()), is busy.
-    void runPrefetch(double frameStart);
+    // Decodes the next of them unless this frame, whose thread had used `frameCpuStart` ms of processor
+    // time as it started (frameThreadCpuMs()), is busy.
+    void runPrefetch(double frameCpuStart);
+    static double frameThreadCpuMs();
 
     // The scaled copies the frame being drawn has had so far, by picture part, size and tint: a copy made for
     // one draw serves every other draw of the same in that frame (five plates dropping in together at one

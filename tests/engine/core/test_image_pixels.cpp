@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -722,3 +723,73 @@ TEST(StartUpCopies, WhileThePreloadDecodesItHoldsAFewPicturesAtOnceNeverAll) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<engine::Engine> windowedAt2x(const ScratchDir& dir) {
+    engine::EngineConfig config;
+    config.headless = false;
+    config.windowScale = 2;
+    config.resourceDir = dir.res();
+    config.documentsDir = dir.docs();
+    return engine::Engine::create(config);
+}
+
+}  // namespace
+
+// In a window, pictures are decoded ahead of a screen only in frames with time to spare. A frame counts as
+// busy by its own work: one that did little but was kept waiting (a machine busy with other programs, which
+// the stand-in wait here plays) still decodes the next picture, so that a slide of such frames leaves the
+// screen it leads to every picture held, and that screen's first frame decodes none. A frame that worked for
+// long decodes none.
+TEST(ImagePixels, PicturesAskedForAheadAreDecodedInFramesKeptWaitingButNotInBusyOnes) {
+    ScratchDir dir;
+    auto e = windowedAt2x(dir);
+    ASSERT_NE(e, nullptr);
+    for (const char* name : {"plate.png", "icon.png", "home.png"})
+        wftest::writePng(dir.res() / name, 64, 64, [](int, int) { return 0xFF3080C0u; });
+    const std::vector<std::string> screen = {"plate.png", "icon.png", "home.png"};
+
+    // Each frame of the slide waits 6 ms, three times the work of a frame sliding a screen out.
+    bool waiting = true;
+    auto slide = e->addFrameListener([&](double) {
+        if (waiting) SDL_Delay(6);
+    });
+    e->prefetchTextures(screen);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        e->runFrame();
+    EXPECT_EQ(e->imageDecodeCount(), 3);
+    waiting = false;
+    slide.remove();
+
+    // The screen opens at three times the size and drops in: its first frame decodes nothing.
+    std::vector<engine::Handle<engine::Image>> shown;
+    for (const std::string& path : screen) {
+        auto image = e->stage().newImage(path, 32, 32);
+        image->x = 60.0 + 80.0 * static_cast<double>(shown.size());
+        image->y = 100;
+        image->xScale = image->yScale = 3;
+        shown.push_back(image);
+    }
+    e->runFrame();
+    EXPECT_EQ(e->imageDecodeCount(), 3);
+    EXPECT_EQ(e->readPixel(60, 100), (engine::Rgba8{0x30, 0x80, 0xC0, 255}));
+
+    // A frame that has worked for 6 ms of its own decodes nothing ahead, until a quiet one.
+    wftest::writePng(dir.res() / "later.png", 64, 64, [](int, int) { return 0xFFC08030u; });
+    bool working = true;
+    auto busy = e->addFrameListener([&](double) {
+        if (!working) return;
+        timespec from{}, at{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+        do
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+        while ((at.tv_sec - from.tv_sec) * 1000.0 + (at.tv_nsec - from.tv_nsec) / 1e6 < 6);
+    });
+    e->prefetchTextures(std::vector<std::string>{"later.png"});
+    e->runFrame();
+    EXPECT_EQ(e->imageDecodeCount(), 3);
+    working = false;
+    e->runFrame();
+    EXPECT_EQ(e->imageDecodeCount(), 4);
+}
