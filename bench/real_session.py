@@ -42,8 +42,26 @@ def cpu_seconds(pid):
     return (int(after_name[11]) + int(after_name[12])) / TICKS
 
 
+def stale(number):
+    """Whether display `number`'s lock names a server no longer running (one killed before it could clean up)."""
+    try:
+        with open(f"/tmp/.X{number}-lock") as f:
+            os.kill(int(f.read().strip()), 0)
+        return False
+    except ProcessLookupError:
+        return True
+    except (OSError, ValueError):
+        return False
+
+
 def start_display():
     for number in range(90, 120):
+        if stale(number):
+            for left in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
+                try:
+                    os.remove(left)
+                except OSError:
+                    pass
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
         server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1400x1100x24", "-nolisten", "tcp"],
@@ -133,7 +151,7 @@ def session(binary, scale, stretch, shot, online):
     finally:
         game.kill()
         game.wait()
-        server.kill()
+        server.terminate()  # not killed: it removes its lock and socket as it ends
         server.wait()
         if web:
             web.kill()
