@@ -11,6 +11,15 @@
 
 namespace {
 
+// Every pixel of two captures the same.
+void expectSamePixels(const engine::PixelBuffer& drawn, const engine::PixelBuffer& expected) {
+    ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < drawn.argb.size(); ++i)
+        off += drawn.argb[i] != expected.argb[i];
+    EXPECT_EQ(off, 0u) << "pixels that differ";
+}
+
 using engine::Color;
 using engine::Rgba8;
 using wftest::at;
@@ -466,11 +475,7 @@ TEST(Text, ATurningEmbossedTextDrawsWhatAFreshEngineDraws) {
         Button fresh(freshDir);
         fresh.show(step.scale, step.rotation, step.title);
         const auto expected = fresh.e->captureOutput();
-        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
-        std::size_t off = 0;
-        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
-            off += drawn.argb[i] != expected.argb[i];
-        EXPECT_EQ(off, 0u) << "pixels that differ";
+        expectSamePixels(drawn, expected);
     }
 }
 
@@ -676,11 +681,7 @@ TEST(Drawing, StillSceneryKeptOnItsOwnDrawsWhatAFreshEngineDraws) {
         fresh.box->y = kept.box->y;
         c.apply(fresh);
         const auto expected = fresh.e->captureOutput();
-        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
-        std::size_t off = 0;
-        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
-            off += drawn.argb[i] != expected.argb[i];
-        EXPECT_EQ(off, 0u) << "pixels that differ";
+        expectSamePixels(drawn, expected);
     }
 }
 
@@ -773,11 +774,7 @@ TEST(Drawing, WhatSettlesOverKeptSceneryJoinsItOnceStillForSeconds) {
         fresh.box->x = s.box->x;
         fresh.box->y = s.box->y;
         const auto expected = fresh.e->captureOutput();
-        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
-        std::size_t off = 0;
-        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
-            off += drawn.argb[i] != expected.argb[i];
-        EXPECT_EQ(off, 0u) << "pixels that differ";
+        expectSamePixels(drawn, expected);
     }
 }
 

@@ -435,6 +435,14 @@ class DroppedPictures : public ::testing::Test {
         ASSERT_EQ(e->imagePixelBytes(), 0u);
     }
 
+    // The tile shown again cannot be had: two frames draw black where it stands, and one line names it.
+    void expectLeftOutAndLoggedOnce(const wftest::LogCapture& log) {
+        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("tile.png"), std::string::npos) << log.lines[0];
+    }
+
     ScratchDir dir;
     std::unique_ptr<engine::Engine> e;
     engine::Handle<engine::Image> tile, big;
@@ -490,10 +498,7 @@ TEST_F(DroppedPictures, OneThatCannotBeDecodedAgainIsLeftOutUntilItCanBeAndLogge
     RefusingAllocator::refuse = true;
     const std::int64_t decodes = e->imageDecodeCount();
     tile->isVisible = true;
-    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
-    EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("tile.png"), std::string::npos) << log.lines[0];
+    expectLeftOutAndLoggedOnce(log);
     EXPECT_EQ(e->imageDecodeCount(), decodes);
 
     RefusingAllocator::refuse = false;
@@ -532,10 +537,7 @@ TEST_F(DroppedPictures, AnAssetPictureWhoseFileWentIsLeftOutUntilItIsBackAndLogg
         wftest::LogCapture log;
         const std::int64_t decodes = e->imageDecodeCount();
         tile->isVisible = true;
-        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
-        EXPECT_EQ(e->readPixel(100, 100), (engine::Rgba8{0, 0, 0, 255}));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("tile.png"), std::string::npos) << log.lines[0];
+        expectLeftOutAndLoggedOnce(log);
         EXPECT_EQ(e->imageDecodeCount(), decodes);
 
         writeTile();
