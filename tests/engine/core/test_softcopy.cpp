@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,37 @@ std::string compare(SdlFrame& frame, const Shape& shape, bool inRuns, const Look
     return drawn.empty() ? difference(frame, ours, background) : drawn;
 }
 
+// Every shape, with its alpha drawn as is and in runs, in every look, at every renderer scale and into every
+// clip, on both kinds of frame: the engine's copy must draw SDL's pixels (see compare()).
+void expectEveryCopyMatchesSdl(std::span<const Shape> shapes, std::span<const Look> looks,
+                               std::span<const float> scales, std::span<const SDL_Rect> clips) {
+    // SDL's quick sums are known for its x86 blitter only; elsewhere those copies are left to it.
+    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SdlFrame frame(format);
+        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
+        for (const Shape& shape : shapes)
+            for (const bool inRuns : {false, true})
+                for (const Look& look : looks)
+                    for (const float scale : scales)
+                        for (const SDL_Rect& clip : clips) {
+                            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
+                                         (inRuns ? " alpha in runs" : "") + " mod " +
+                                         std::to_string(look.mod.r) + "," + std::to_string(look.mod.g) + "," +
+                                         std::to_string(look.mod.b) + "," + std::to_string(look.mod.a) +
+                                         (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
+                                         std::to_string(scale) + " clip " + std::to_string(clip.x));
+                            const std::string result = compare(frame, shape, inRuns, look, scale, clip);
+                            const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
+                                               (look.mod.r & look.mod.g & look.mod.b) == 255;
+                            if (plain && !quickKnown && result == "left to SDL") continue;
+                            // A clipped copy may miss the area altogether; the full-frame one may not.
+                            if (result == "drew nothing" && clip.w != kFrameW) continue;
+                            EXPECT_EQ(result, "");
+                        }
+    }
+}
+
 TEST(SoftCopy, MatchesSdlPixelForPixel) {
     const Shape shapes[] = {
         // Sources twice the size drawn (as the board's pieces), turned by small and odd steps.
@@ -237,31 +269,7 @@ TEST(SoftCopy, MatchesSdlPixelForPixel) {
     const float scales[] = {1.0f, 2.0f, 1.5f};
     // The whole frame, and areas being redrawn.
     const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}, {7, 5, 53, 41}};
-    // SDL's quick sums are known for its x86 blitter only; elsewhere those copies are left to it.
-    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
-    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
-        SdlFrame frame(format);
-        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
-        for (const Shape& shape : shapes)
-            for (const bool inRuns : {false, true})
-                for (const Look& look : looks)
-                    for (const float scale : scales)
-                        for (const SDL_Rect& clip : clips) {
-                            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
-                                         (inRuns ? " alpha in runs" : "") + " mod " +
-                                         std::to_string(look.mod.r) + "," + std::to_string(look.mod.g) + "," +
-                                         std::to_string(look.mod.b) + "," + std::to_string(look.mod.a) +
-                                         (look.blend == SDL_BLENDMODE_ADD ? " add" : " blend") + " scale " +
-                                         std::to_string(scale) + " clip " + std::to_string(clip.x));
-                            const std::string result = compare(frame, shape, inRuns, look, scale, clip);
-                            const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
-                                               (look.mod.r & look.mod.g & look.mod.b) == 255;
-                            if (plain && !quickKnown && result == "left to SDL") continue;
-                            // A clipped copy may miss the area altogether; the full-frame one may not.
-                            if (result == "drew nothing" && clip.w != kFrameW) continue;
-                            EXPECT_EQ(result, "");
-                        }
-    }
+    expectEveryCopyMatchesSdl(shapes, looks, scales, clips);
 }
 
 // Smoothly sampled turns (texts are rastered so), which SDL stretches smoothly to the size asked before it
@@ -288,28 +296,8 @@ TEST(SoftCopy, ASmoothTurnMatchesSdlPixelForPixel) {
         {{200, 100, 255, 140}, SDL_BLENDMODE_ADD, SDL_ScaleModeLinear},
     };
     const SDL_Rect clips[] = {{0, 0, 96, 80}, {13, 9, 17, 21}};
-    const bool quickKnown = SDL_HasMMX() == SDL_TRUE;
-    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
-        SdlFrame frame(format);
-        ASSERT_NE(frame.renderer, nullptr) << SDL_GetError();
-        for (const Shape& shape : shapes)
-            for (const bool inRuns : {false, true})
-                for (const Look& look : looks)
-                    for (const float scale : {1.0f, 2.0f, 1.5f})
-                        for (const SDL_Rect& clip : clips) {
-                            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + shape.name +
-                                         (inRuns ? " alpha in runs" : "") + " mod " +
-                                         std::to_string(look.mod.r) + "," + std::to_string(look.mod.a) +
-                                         " scale " + std::to_string(scale) + " clip " +
-                                         std::to_string(clip.x));
-                            const std::string result = compare(frame, shape, inRuns, look, scale, clip);
-                            const bool plain = look.blend == SDL_BLENDMODE_BLEND && look.mod.a == 255 &&
-                                               (look.mod.r & look.mod.g & look.mod.b) == 255;
-                            if (plain && !quickKnown && result == "left to SDL") continue;
-                            if (result == "drew nothing" && clip.w != kFrameW) continue;
-                            EXPECT_EQ(result, "");
-                        }
-    }
+    const float scales[] = {1.0f, 2.0f, 1.5f};
+    expectEveryCopyMatchesSdl(shapes, looks, scales, clips);
 }
 
 // An embossed text as the mode chooser shows it while its buttons drop in: a raster of white lines on
