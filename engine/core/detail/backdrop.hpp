@@ -10,13 +10,25 @@
 
 namespace engine::detail {
 
+// Of the last `length` frames, how many bottom leaves each found as the frame before had them.
+struct SteadyLeaves {
+    explicit SteadyLeaves(std::size_t frames) : length(frames) {}
+    std::size_t length;
+    std::vector<std::size_t> counts;
+    std::size_t next = 0;
+    void push(std::size_t steady);
+    // The bottom leaves that stood still through every one of those frames; none until that many were seen.
+    std::size_t least() const;
+};
+
 struct Backdrop {
     std::vector<std::uint32_t> pixels;  // the output's size, its rows packed
     std::size_t leaves = 0;             // the bottom leaves it holds; none: there is no backdrop
-    // Of the last frames, how many bottom leaves each found as the frame before had them; and the same over
-    // the last few seconds.
-    std::vector<std::size_t> recent, lasting;
-    std::size_t next = 0, nextLasting = 0;
+    // The bottom of the drawing order is kept drawn on its own once it has stood still this many frames;
+    // leaves still for the second many (five seconds at 60 a second: a level's board, its pieces and their
+    // hints change far sooner, the scenery behind it not at all) have settled.
+    static constexpr int kStillFrames = 30, kSettledFrames = 300;
+    SteadyLeaves recent{kStillFrames}, lasting{kSettledFrames};
     // Frames to wait before making one again, longer each time one is soon given up: scenery that
     // changes now and then would otherwise cost a frame drawn whole every time.
     int wait = 0, patience = 0, age = 0;
