@@ -840,6 +840,14 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // Only a copy asked for in an earlier frame counts: copies of one part at several sizes within a frame
     // are several pictures (bats flapping at different distances), each to be kept.
     const bool resizing = changed && family.made + 1 == frame_;
+    // The copy of the size it left, made for the one frame before it began to change size, is not drawn
+    // again: a picture that shows at one size and then grows or shrinks frame by frame is on its way
+    // somewhere (plates dropping onto a screen from three times their size, 3 MB of copies at the 2x
+    // window).
+    if (resizing)
+        if (const auto left = variants_.find(keyAt(family.w, family.h));
+            left != variants_.end() && left->second.made == family.made && left->second.frame == family.made)
+            dropVariant(left);
     if (changed && family.made != frame_) {
         family.changes[family.nextChange] = frame_;
         family.nextChange = (family.nextChange + 1) % kPulseChanges;

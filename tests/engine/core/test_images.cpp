@@ -306,8 +306,8 @@ TEST(Sprites, AFrameAtItsOwnSizeShowsOnlyThatFrame) {
 }  // namespace
 
 // Every picture the game ships, drawn at 2x at nine, seven and five tenths of its own pixels, one after
-// another: the scaled copies made for them all come to several times the bound, and the bytes held stay
-// within it after every frame.
+// another with a frame between: the scaled copies made for them all come to several times the bound, and the
+// bytes held stay within it after every frame.
 TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
     ScratchDir dir;
     engine::EngineConfig config;
@@ -340,6 +340,8 @@ TEST(ScaledCopies, BytesHeldStayWithinTheBoundOverEveryShippedImageAt2x) {
             highest = std::max(highest, e->scaledCopyBytes());
             EXPECT_LE(e->scaledCopyBytes(), bound) << path << " at " << tenths << " tenths";
             image->removeSelf();
+            // A frame without it, so that the next size is another picture's, not a step of its growth.
+            e->render();
         }
     }
     EXPECT_GT(images, 100);
@@ -377,7 +379,9 @@ TEST(ScaledCopies, ACopyWithNoRoomNeverPushesOutWhatTheSameFrameDrew) {
 }
 
 // A picture growing frame by frame draws from scratch copies: none of its passing sizes is kept, the other
-// pictures' copies stay, and once it holds still at one size its copy is kept again.
+// pictures' copies stay, and once it holds still at one size its copy is kept again. The copy of the size it
+// grew from, made for the one frame before, goes with the first step (a plate dropping onto a screen from
+// three times its size is never drawn at that size again).
 TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
     ScratchDir dir;
     wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
@@ -388,13 +392,13 @@ TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
     auto bat = e->stage().newImage("bat.png", 100, 100);
     bat->x = 160, bat->y = 240;
     e->render();
-    const std::size_t settled = e->scaledCopyBytes();
-    ASSERT_EQ(settled, std::size_t{320 * 480 * 4 + 100 * 100 * 4});
+    const std::size_t skyBytes = std::size_t{320} * 480 * 4;
+    ASSERT_EQ(e->scaledCopyBytes(), skyBytes + std::size_t{100 * 100 * 4});
     const std::int64_t before = e->scaledCopiesMade();
     for (int frame = 1; frame <= 10; ++frame) {
         bat->setSize(100 + 10 * frame, 100 + 10 * frame);
         e->render();
-        EXPECT_EQ(e->scaledCopyBytes(), settled) << "frame " << frame;
+        EXPECT_EQ(e->scaledCopyBytes(), skyBytes) << "frame " << frame;
         EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0))
             << "frame " << frame;
         EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0))
@@ -408,7 +412,7 @@ TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
         EXPECT_TRUE(near(e->readPixel(bat->x - 95, 240), rgbOf(0xFFC03010u), 0));
     }
     EXPECT_EQ(e->scaledCopiesMade() - before, 11);
-    EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
+    EXPECT_EQ(e->scaledCopyBytes(), skyBytes + std::size_t{200 * 200 * 4});
 }
 
 // A bat swooping at the viewer at 2x, a new size every frame, from a few pixels to past the frame's edges and
