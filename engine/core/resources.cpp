@@ -1006,6 +1006,22 @@ void TextureCache::copyInstead(const TextureEntry& entry, int w, int h) {
     if (made && keepCopy(entry, std::move(*made))) dropHeld(it);
 }
 
+void TextureCache::keptInBackdrop(const std::vector<std::uint64_t>& ids) {
+    for (const std::uint64_t id : ids) {
+        if (cameBack_.contains(id)) continue;
+        if (const auto held = held_.find(id); held != held_.end()) {
+            givenBackEarly_[id] = render_;
+            dropHeld(held);
+        }
+        for (auto it = variants_.lower_bound(VariantKey{id, {}});
+             it != variants_.end() && it->first.first == id;)
+            if (it->second.bytes > kTinyCopyBytes)
+                dropVariant(it++);
+            else
+                ++it;
+    }
+}
+
 void TextureCache::newFrame() {
     ++frame_;
     // Last frame's scratch copies have been shown: their textures serve this frame's. Those unused for a

@@ -240,6 +240,7 @@ void DrawContext::image(const TextureEntry& entry, const Affine& world, const Bo
         mix(double{uv.x}), mix(double{uv.y}), mix(double{uv.w}), mix(double{uv.h}), mix(color);
         mix(static_cast<std::uint64_t>(mode));
         cover(world.apply(local));
+        pictures.emplace_back(leaf - 1, entry.id);
         // Under a kept backdrop it is shown, but never drawn again while the backdrop stands.
         if (leaf > core->composer.backdrop.leaves) core->textures->shown(entry.id);
         return;

@@ -58,6 +58,8 @@ struct DrawContext {
     Bounds box = Bounds::none();
     std::vector<std::uint64_t> signs;
     std::vector<Bounds> boxes;
+    // The pictures the signing pass found, each with the leaf that draws it.
+    std::vector<std::pair<std::size_t, std::uint64_t>> pictures;
     void cover(const Bounds& b) { box = box.united(b); }
     // A draw pass with `cull` set draws only the leaves whose box (from the signing pass) meets it; of all
     // leaves, a pass draws those numbered from `fromLeaf` up to, not including, `toLeaf`.

@@ -78,6 +78,20 @@ double screensCovered(const std::vector<Bounds>& boxes, std::size_t from, std::s
     return area / (static_cast<double>(kContentWidth) * kContentHeight);
 }
 
+// The pictures drawn by leaves below `leaf` and by none from it on.
+std::vector<std::uint64_t> onlyBelow(const std::vector<std::pair<std::size_t, std::uint64_t>>& pictures,
+                                     std::size_t leaf) {
+    std::vector<std::uint64_t> below, above;
+    for (const auto& [at, id] : pictures)
+        (at < leaf ? below : above).push_back(id);
+    std::sort(below.begin(), below.end());
+    below.erase(std::unique(below.begin(), below.end()), below.end());
+    std::sort(above.begin(), above.end());
+    std::erase_if(below,
+                  [&](std::uint64_t id) { return std::binary_search(above.begin(), above.end(), id); });
+    return below;
+}
+
 }  // namespace
 
 std::vector<SDL_Rect> FrameComposer::changedAreas(const std::vector<std::uint64_t>& signs,
@@ -188,6 +202,7 @@ bool FrameComposer::renderComposed(const DrawContext& settings, bool& copied) {
         areas = changedAreas(signer.signs, signer.boxes);
     else
         areas.push_back({0, 0, kContentWidth, kContentHeight});
+    const std::vector<std::pair<std::size_t, std::uint64_t>> pictures = std::move(signer.pictures);
     lastSigns = std::move(signer.signs);
     lastBoxes = std::move(signer.boxes);
 
@@ -261,6 +276,12 @@ bool FrameComposer::renderComposed(const DrawContext& settings, bool& copied) {
                 pass.toLeaf = still;
                 drawTree(pass);
                 SDL_RenderFlush(r);
+                const std::vector<std::uint64_t> kept = onlyBelow(pictures, still);
+                core_.textures->keptInBackdrop(kept);
+                // What this frame drew of them is gone with them.
+                std::erase_if(core_.frameCopies, [&](const Core::FrameCopy& c) {
+                    return std::binary_search(kept.begin(), kept.end(), c.id);
+                });
                 backdrop.pixels.resize(static_cast<std::size_t>(output->w) *
                                        static_cast<std::size_t>(output->h));
                 copyRows({0, 0, output->w, output->h}, true);

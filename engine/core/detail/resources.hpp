@@ -137,6 +137,12 @@ class TextureCache {
     // The scene shows the picture in this render, drawn again or not (a kept frame may hold it as it was).
     // The copies of a picture the scene has not shown for a while go at the end of a render.
     void shown(std::uint64_t id) { shown_[id] = render_; }
+    // The pictures `ids` are now kept drawn in a backdrop and drawn by nothing above it: their decoded
+    // pixels and their copies go at once, not a second later as an idle picture's, so that the backdrop made
+    // of them never stands beside them (a title's scenery, 9 MB at the 2x window, under a screen opening
+    // over it). One that came back soon after it went is not given back again: it serves a scene that
+    // changes now and then.
+    void keptInBackdrop(const std::vector<std::uint64_t>& ids);
     // A frame is about to draw: what the last drawing frame made for itself alone may serve again. A render
     // that draws nothing (the picture unchanged) is no frame here.
     void newFrame();

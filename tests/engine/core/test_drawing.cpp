@@ -779,3 +779,109 @@ TEST(Drawing, WhatSettlesOverKeptSceneryJoinsItOnceStillForSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process's resident memory and its high-water mark since `resetPeak`, in bytes; nothing where the
+// kernel keeps no resettable mark.
+std::size_t residentBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::stoul(line.substr(std::string(field).size())) * 1024;
+    return 0;
+}
+bool resetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// Three screens of scenery pictures at their own pixels (the 2x window) under a small picture that moves
+// every frame, and one of the scenery's pictures shown above it too: the frame that keeps the scenery in a
+// backdrop gives back the pixels of the two drawn only under it, before the backdrop takes its own memory,
+// and keeps the one drawn above. When the scenery changes they are decoded again and the frame is what a
+// fresh engine draws; having come back so soon, they are not given back by the next backdrop.
+TEST(Drawing, PicturesKeptInABackdropGiveTheirPixelsBackAsItIsMade) {
+    ScratchDir dir, freshDir;
+    const int w = 2 * engine::kContentWidth, h = 2 * engine::kContentHeight;
+    for (const ScratchDir* d : {&dir, &freshDir}) {
+        wftest::writePng(d->res() / "sky.png", w, h,
+                         [](int x, int y) { return 0xFF000000u | (x % 256) << 16 | (y % 256) << 8 | 0x40; });
+        wftest::writePng(d->res() / "hill.png", w, h, [&](int x, int y) {
+            return y < h / 2 ? 0u : 0xFF206010u | static_cast<std::uint32_t>(x % 64) << 16;
+        });
+        wftest::writePng(d->res() / "haze.png", w, h,
+                         [](int x, int) { return 0x60000000u | static_cast<std::uint32_t>(x % 200) << 8; });
+        wftest::writePng(d->res() / "bat.png", 64, 64, [](int, int) { return 0xFFC03010u; });
+    }
+    engine::EngineConfig config;
+    config.outputWidth = w;
+    config.outputHeight = h;
+    struct Scene {
+        std::unique_ptr<engine::Engine> e;
+        engine::Handle<engine::Image> haze, bat;
+        Scene(const ScratchDir& d, const engine::EngineConfig& c) : e(headless(d, c)) {
+            auto sky = e->stage().newImage("sky.png", 320, 480);
+            auto hill = e->stage().newImage("hill.png", 320, 480);
+            haze = e->stage().newImage("haze.png", 320, 480);
+            for (auto* layer : {&sky, &hill, &haze})
+                (*layer)->x = 160, (*layer)->y = 240;
+            bat = e->stage().newImage("bat.png", 32, 32);
+            bat->x = 100, bat->y = 100;
+            // The hill again, its top corner showing, above the bat.
+            auto again = e->stage().newImage("hill.png", 320, 480);
+            again->x = 300 + 160, again->y = 400 + 240 - 240;
+        }
+    };
+    Scene s(dir, config);
+    ASSERT_TRUE(s.e);
+    const std::size_t picture = static_cast<std::size_t>(w) * h * 4, batBytes = 64 * 64 * 4;
+    const bool peaks = resetPeak() && residentBytes("VmHWM:") > 0;
+    const std::int64_t atLoad = s.e->imageDecodeCount();
+    std::int64_t growth = 0;
+    int frame = 0;
+    for (; frame < 60 && s.e->backdropLeaves() == 0; ++frame) {
+        ASSERT_EQ(s.e->imagePixelBytes(), 3 * picture + batBytes) << "frame " << frame;
+        s.bat->x = 100 + frame;
+        const std::size_t before = residentBytes("VmRSS:");
+        resetPeak();
+        s.e->runFrame();
+        s.e->render();
+        growth = static_cast<std::int64_t>(residentBytes("VmHWM:")) - static_cast<std::int64_t>(before);
+    }
+    ASSERT_EQ(s.e->backdropLeaves(), 3u) << "no backdrop in " << frame << " frames";
+    // In the frame that made it: the sky and the haze are gone, the hill (shown above) and the bat stay, and
+    // nothing was decoded again.
+    EXPECT_EQ(s.e->imagePixelBytes(), picture + batBytes);
+    EXPECT_EQ(s.e->imageDecodeCount(), atLoad);
+    if (peaks) {
+        EXPECT_LT(growth, static_cast<std::int64_t>(picture / 2))
+            << "the backdrop's memory was taken beside the scenery's";
+    }
+
+    // The haze moves: the backdrop goes, and its pictures are decoded to draw the scenery again.
+    const std::int64_t decodes = s.e->imageDecodeCount();
+    s.haze->x = 150;
+    s.bat->y = 300;
+    s.e->runFrame();
+    s.e->render();
+    EXPECT_EQ(s.e->backdropLeaves(), 0u);
+    EXPECT_EQ(s.e->imageDecodeCount() - decodes, 2);
+    Scene fresh(freshDir, config);
+    fresh.haze->x = 150;
+    fresh.bat->x = s.bat->x, fresh.bat->y = 300;
+    expectSamePixels(s.e->captureOutput(), fresh.e->captureOutput());
+
+    // Back soon after they went: the next backdrop leaves them held.
+    for (int i = 0; i < 200 && s.e->backdropLeaves() == 0; ++i) {
+        s.bat->x = 100 + i % 100;
+        s.e->runFrame();
+        s.e->render();
+    }
+    ASSERT_EQ(s.e->backdropLeaves(), 3u);
+    EXPECT_EQ(s.e->imagePixelBytes(), 3 * picture + batBytes);
+}
+
+}  // namespace
