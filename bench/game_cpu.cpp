@@ -6,13 +6,15 @@
 // from the mode chooser's drop-in, and from the level chooser to the level in play) says whether opening it
 // hitches: each is printed with the moment it ended, counted from the step that opened the screen.
 //
-//   bench_game_cpu [scale] [seconds per stretch] [seed] [--stop-in-play SMAPS]
+//   bench_game_cpu [scale] [seconds per stretch] [seed] [--stop-in-play SMAPS] [--back-home]
 //   (seed: the game's random seed, for a run that can be made again; by default one from the clock, as for a
 //   player: where the title scene's bats stand when the scene pauses, and so what a level costs, differs
 //   from run to run)
 //   --stop-in-play copies /proc/self/smaps to SMAPS at the moment the memory in play is read and ends the
 //   process there without freeing anything, so that a heap profiler run over it (bench/inplay_memory.py runs
 //   heaptrack) reports what is held in play as never freed, each block by the place that allocated it.
+//   --back-home: on the mode chooser the finger first taps its home button, and Play again once the main
+//   screen is back (the way back opens the main screen over the title scene the chooser stood on).
 //   (targets: menu <= 0.12 core, level <= 0.15 core, no frame over 12 ms as a screen opens; at 2x a peak
 //   of at most 50 MB and at most 40 MB in play, at 1x 42 and 36)
 #include <sys/resource.h>
@@ -117,7 +119,6 @@ void copySmaps(const char* to) {
     out << in.rdbuf();
 }
 
-
 // Ends the run where it stands, its mappings copied to `file`: what is held there is what a profiler sees
 // as never freed.
 [[noreturn]] void stopHere(const char* file, const char* where, int scale, const Memory& m) {
@@ -135,7 +136,16 @@ int main(int argc, char** argv) {
     // nothing freed, for bench/inplay_memory.py.
     const char* stopInPlay = nullptr;
     const char* stopOnModes = nullptr;
-    for (int i = 1; i + 1 < argc;) {
+    bool backHome = false;
+    for (int i = 1; i < argc;) {
+        if (std::string(argv[i]) == "--back-home") {
+            backHome = true;
+            for (int j = i; j + 1 <= argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            continue;
+        }
+        if (i + 1 >= argc) break;
         const std::string flag = argv[i];
         if (flag != "--stop-in-play" && flag != "--stop-on-mode-chooser") {
             ++i;
@@ -169,7 +179,8 @@ int main(int argc, char** argv) {
     // there.
     WorstFrame mainOpens{"the main screen", "the launch", 0, 500, 6500},
         modesOpen{"the mode chooser", "the tap on Play", 0, 0, 0},
-        levelOpens{"the level chooser and the level", "the tap on MEDIUM", 0, 0, 0};
+        levelOpens{"the level chooser and the level", "the tap on MEDIUM", 0, 0, 0},
+        mainAgain{"the main screen again", "the tap on home", 0, 0, 0};
     int record = 0;
     {
         wf::Game game(*platform);
@@ -180,9 +191,14 @@ int main(int argc, char** argv) {
             double atMs;
             std::function<void()> act;
         };
-        const double menuFrom = 6500, menuTo = menuFrom + stretchMs, playFrom = menuTo + 4500;
+        // The way back and forth again, when asked for, comes before the tap on MEDIUM.
+        const double back = backHome ? 3000 : 0;
+        const double menuFrom = 6500, menuTo = menuFrom + stretchMs, playFrom = menuTo + back + 4500;
         modesOpen.origin = modesOpen.from = menuTo;
-        modesOpen.to = levelOpens.origin = levelOpens.from = menuTo + 1100;
+        modesOpen.to = menuTo + 1000;
+        mainAgain.origin = mainAgain.from = modesOpen.to;
+        mainAgain.to = menuTo + back;
+        levelOpens.origin = levelOpens.from = menuTo + back + 1100;
         levelOpens.to = playFrom;
         auto touch = [&e](double x, double y) {
             e.injectTouch(engine::TouchPhase::Began, x, y);
@@ -202,15 +218,23 @@ int main(int argc, char** argv) {
                  onModes.read(*platform);
                  if (stopOnModes) stopHere(stopOnModes, "on the mode chooser", scale, onModes);
              }},
-            {menuTo + 1100, [&] { touch(160, 195); }},  // MEDIUM
-            {menuTo + 1700, [&] { onLevels.read(*platform); }},
-            {menuTo + 1800,
+            {menuTo + 1000 + (backHome ? 1 : 0),
+             [&] {
+                 if (backHome) touch(28, 28);  // the mode chooser's home button
+             }},
+            {menuTo + back,
+             [&] {
+                 if (backHome) touch(160, 315);  // Play again
+             }},
+            {menuTo + back + 1100, [&] { touch(160, 195); }},  // MEDIUM
+            {menuTo + back + 1700, [&] { onLevels.read(*platform); }},
+            {menuTo + back + 1800,
              [&] {
                  record = fullestRecord(game.get<wf::levels>());
                  game.get<wf::levelchoose>().free();
                  game.get<wf::level>().jumpstart("3", record);
              }},
-            {menuTo + 2500, [&] { touch(160, 447); }},  // the objective panel's play button
+            {menuTo + back + 2500, [&] { touch(160, 447); }},  // the objective panel's play button
             {playFrom, [&] { play.begin(e); }},
             {playFrom + stretchMs,
              [&] {
@@ -224,7 +248,7 @@ int main(int argc, char** argv) {
         double lastCpu = -1;
         auto script = e.addFrameListener([&](double now) {
             const double cpu = threadCpuMs();
-            for (WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens})
+            for (WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens, &mainAgain})
                 if (lastCpu >= 0 && now > w->from && now <= w->to && cpu - lastCpu > w->worst) {
                     w->worst = cpu - lastCpu;
                     w->at = now;
@@ -256,8 +280,10 @@ int main(int argc, char** argv) {
     inPlay.print("in play");
     std::printf("  costliest frame (CPU of its thread) as a screen opens (target <= %.0f ms):\n",
                 kFrameTargetMs);
-    for (const WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens})
+    for (const WorstFrame* w : {&mainOpens, &modesOpen, &levelOpens, &mainAgain}) {
+        if (w == &mainAgain && !backHome) continue;
         std::printf("    %-33s %5.1f ms, the frame ending %.0f ms after %s\n", w->name, w->worst,
                     w->at - w->origin, w->since);
+    }
     return 0;
 }

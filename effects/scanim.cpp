@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/game.hpp"
 #include "app/gameconfig.hpp"
@@ -23,16 +24,24 @@ constexpr const preloadassets::Scenery& kSkyAt = preloadassets::kScenery[0];
 constexpr const preloadassets::Scenery& kHouseAt = preloadassets::kScenery[1];
 constexpr const preloadassets::Scenery& kForegroundAt = preloadassets::kScenery[2];
 
+// The scene's pictures, the largest first.
+std::vector<std::string> sceneFiles() {
+    return {kSkyAt.path, kSmoke, kHouseAt.path, kForegroundAt.path, kLogo, kBats};
+}
+
 }  // namespace
 
 scanim::scanim(Game& game) : game_(game) {}
+
+void scanim::prefetch(engine::Engine& engine) {
+    engine.prefetchTextures(sceneFiles());
+}
 
 void scanim::initialize() {
     engine::Engine& engine = game_.platform().engine();
     animate& anim = game_.get<animate>();
     // Usually the start-up preload has them ready; otherwise the big pictures decode side by side.
-    const std::string files[] = {kSkyAt.path, kSmoke, kHouseAt.path, kForegroundAt.path, kLogo, kBats};
-    engine.preloadTextures(files, engine::Folder::Resource, preloadassets::copies());
+    engine.preloadTextures(sceneFiles(), engine::Folder::Resource, preloadassets::copies());
     for (auto& layer : layers_)
         layer = engine.stage().newGroup();
 

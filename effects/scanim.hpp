@@ -38,6 +38,9 @@ class scanim {
 
     // Builds the scene with every layer nearly invisible except the bats, and starts its 100 ms timer.
     void initialize();
+    // Has the scene's pictures decoded ahead of a screen that shows it again: kept drawn in a backdrop while
+    // a screen stood over the still scene, they gave their pixels back.
+    static void prefetch(engine::Engine& engine);
     // Fades the seven hidden layers in over 1000 ms; the handles go into `list`.
     void fadein(TransitionList& list);
     // "down": the scene moves again, the logo and bats fade in and the bell rings; anything else: the scene

@@ -5,6 +5,7 @@
 #include "app/menuhooks.hpp"
 #include "app/shown.hpp"
 #include "audio/keysound.hpp"
+#include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "screens/choosemain.hpp"
@@ -80,6 +81,7 @@ void levelchoose::show(const std::string& levelmode, int page, const std::string
     game_.get<ShownScreens>().add(kName);
     keys_.install(engine_, [this] {
         game_.get<keysound>().select();
+        choosemain::prefetch(engine_);
         leave("", [this] { game_.get<choosemain>().show(); });
     });
 
@@ -201,6 +203,10 @@ void levelchoose::onControl(engine::DisplayObject& control) {
               [this, mode = f.levelmode, page = asNumber(f.id), kind = f.kind] { show(mode, page, kind); });
     } else if (f.type == "home") {
         sound.select();
+        // The title scene moves again behind the main screen: its pictures went into the backdrop that kept
+        // it still under the choosers.
+        mainscreen::prefetch(engine_);
+        scanim::prefetch(engine_);
         leave("", [this] { game_.get<mainscreen>().show(); });
     } else if (f.id == "promote" || f.id == "closepromote") {
         sound.select();

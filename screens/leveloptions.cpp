@@ -8,6 +8,7 @@
 #include "app/screenframe.hpp"
 #include "app/shown.hpp"
 #include "audio/keysound.hpp"
+#include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "level/levelexits.hpp"
@@ -249,12 +250,17 @@ void leveloptions::onControl(engine::DisplayObject& control) {
         resume();
     } else if (f.id == "home") {
         sound.select();
+        // The title scene moves again behind the main screen: its pictures went into the backdrop that kept
+        // it still under the choosers.
+        mainscreen::prefetch(engine_);
+        scanim::prefetch(engine_);
         leave(ActionObject([this, &board = *board_] {
             board.free();
             game_.get<mainscreen>().show();
         }));
     } else if (f.id == "level") {
         sound.select();
+        choosemain::prefetch(engine_);
         leave(ActionObject([this, &board = *board_] {
             board.free();
             game_.get<choosemain>().show();

@@ -243,7 +243,7 @@ TextureCache::Held* TextureCache::keep(const TextureEntry& entry, Pixels decoded
     return &held_.insert_or_assign(entry.id, std::move(held)).first->second;
 }
 
-TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
+TextureCache::Held* TextureCache::hold(const TextureEntry& entry, bool ahead) {
     if (auto it = held_.find(entry.id); it != held_.end()) {
         it->second.used = it->second.drawn = render_;
         heldLru_.splice(heldLru_.begin(), heldLru_, it->second.use);
@@ -253,7 +253,7 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
     if (Pixels decoded = decodeAgain(entry); decoded.surface) {
         ++decodes_;
         if (const auto early = givenBackEarly_.find(entry.id); early != givenBackEarly_.end()) {
-            if (render_ - early->second < kRecentFrames) cameBack_.insert(entry.id);
+            if (!ahead && render_ - early->second < kRecentFrames) cameBack_.insert(entry.id);
             givenBackEarly_.erase(early);
         }
         Held* held = keep(entry, std::move(decoded));
@@ -270,7 +270,7 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry) {
 }
 
 bool TextureCache::decodePixels(const TextureEntry& entry) {
-    Held* held = hold(entry);
+    Held* held = hold(entry, true);
     if (!held) return false;
     // Wanted by the draws to come, not by those that made the copies now shown.
     held->drawn = 0;

@@ -242,7 +242,9 @@ class TextureCache {
     std::list<std::uint64_t> heldLru_;
     // The pixels of an entry, decoded on demand and counted as used by this frame's draws; nothing when they
     // cannot be decoded (logged once per image, and not tried again in this frame).
-    Held* hold(const TextureEntry& entry);
+    // `ahead`: for the draws of a screen to come (a prefetch), which asks for pixels on purpose, not because
+    // they went too soon.
+    Held* hold(const TextureEntry& entry, bool ahead = false);
     // Holds freshly decoded pixels, counted as used by this frame: in their texture when one was made.
     Held* keep(const TextureEntry& entry, Pixels decoded, InTexture inTexture = {});
     // Decoded pixels moved into a texture this frame while a scaled image drawn from them earlier in the

@@ -801,8 +801,9 @@ bool resetPeak() {
 // Three screens of scenery pictures at their own pixels (the 2x window) under a small picture that moves
 // every frame, and one of the scenery's pictures shown above it too: the frame that keeps the scenery in a
 // backdrop gives back the pixels of the two drawn only under it, before the backdrop takes its own memory,
-// and keeps the one drawn above. When the scenery changes they are decoded again and the frame is what a
-// fresh engine draws; having come back so soon, they are not given back by the next backdrop.
+// and keeps the one drawn above. Asked for ahead of a change, they are decoded before it and taken again by
+// the next backdrop; when the scenery changes unannounced they are decoded again and the frame is what a
+// fresh engine draws, and having come back so soon, they are not given back by the next backdrop.
 TEST(Drawing, PicturesKeptInABackdropGiveTheirPixelsBackAsItIsMade) {
     ScratchDir dir, freshDir;
     const int w = 2 * engine::kContentWidth, h = 2 * engine::kContentHeight;
@@ -832,7 +833,7 @@ TEST(Drawing, PicturesKeptInABackdropGiveTheirPixelsBackAsItIsMade) {
             bat->x = 100, bat->y = 100;
             // The hill again, its top corner showing, above the bat.
             auto again = e->stage().newImage("hill.png", 320, 480);
-            again->x = 300 + 160, again->y = 400 + 240 - 240;
+            again->x = 300 + 160, again->y = 400;
         }
     };
     Scene s(dir, config);
@@ -861,26 +862,49 @@ TEST(Drawing, PicturesKeptInABackdropGiveTheirPixelsBackAsItIsMade) {
             << "the backdrop's memory was taken beside the scenery's";
     }
 
-    // The haze moves: the backdrop goes, and its pictures are decoded to draw the scenery again.
-    const std::int64_t decodes = s.e->imageDecodeCount();
+    const auto untilBackdrop = [&s] {
+        for (int i = 0; i < 300 && s.e->backdropLeaves() == 0; ++i) {
+            s.bat->x = 100 + i % 100;
+            s.e->runFrame();
+            s.e->render();
+        }
+        return s.e->backdropLeaves();
+    };
+    // Asked for ahead of a change (a screen about to show the scene moving again), they are decoded in the
+    // frames before it, and the frame that changes it decodes nothing; asked for on purpose, they did not
+    // come back too soon, and the next backdrop takes them again.
+    s.e->prefetchTextures(std::vector<std::string>{"sky.png", "haze.png"});
+    for (int i = 0; i < 3; ++i) {
+        s.bat->x += 1;
+        s.e->runFrame();
+        s.e->render();
+    }
+    EXPECT_EQ(s.e->imagePixelBytes(), 3 * picture + batBytes);
+    std::int64_t decodes = s.e->imageDecodeCount();
     s.haze->x = 150;
+    s.e->runFrame();
+    s.e->render();
+    EXPECT_EQ(s.e->backdropLeaves(), 0u);
+    EXPECT_EQ(s.e->imageDecodeCount(), decodes);
+    ASSERT_EQ(untilBackdrop(), 3u);
+    EXPECT_EQ(s.e->imagePixelBytes(), picture + batBytes);
+
+    // The haze moves again with nothing asked for ahead: the backdrop goes, its pictures are decoded to draw
+    // the scenery, and the frame is what a fresh engine draws.
+    decodes = s.e->imageDecodeCount();
+    s.haze->x = 140;
     s.bat->y = 300;
     s.e->runFrame();
     s.e->render();
     EXPECT_EQ(s.e->backdropLeaves(), 0u);
     EXPECT_EQ(s.e->imageDecodeCount() - decodes, 2);
     Scene fresh(freshDir, config);
-    fresh.haze->x = 150;
+    fresh.haze->x = 140;
     fresh.bat->x = s.bat->x, fresh.bat->y = 300;
     expectSamePixels(s.e->captureOutput(), fresh.e->captureOutput());
 
-    // Back soon after they went: the next backdrop leaves them held.
-    for (int i = 0; i < 200 && s.e->backdropLeaves() == 0; ++i) {
-        s.bat->x = 100 + i % 100;
-        s.e->runFrame();
-        s.e->render();
-    }
-    ASSERT_EQ(s.e->backdropLeaves(), 3u);
+    // Drawn again soon after they went: the next backdrop leaves them held.
+    ASSERT_EQ(untilBackdrop(), 3u);
     EXPECT_EQ(s.e->imagePixelBytes(), 3 * picture + batBytes);
 }
 
