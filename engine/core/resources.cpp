@@ -1009,13 +1009,15 @@ void TextureCache::copyInstead(const TextureEntry& entry, int w, int h) {
 void TextureCache::keptInBackdrop(const std::vector<std::uint64_t>& ids) {
     for (const std::uint64_t id : ids) {
         if (cameBack_.contains(id)) continue;
-        if (const auto held = held_.find(id); held != held_.end()) {
+        // Asked for ahead by a screen about to show it, they stay.
+        if (const auto held = held_.find(id);
+            held != held_.end() && held->second.bytes >= kKeptInBackdropBytes && held->second.drawn != 0) {
             givenBackEarly_[id] = render_;
             dropHeld(held);
         }
         for (auto it = variants_.lower_bound(VariantKey{id, {}});
              it != variants_.end() && it->first.first == id;)
-            if (it->second.bytes > kTinyCopyBytes)
+            if (it->second.bytes >= kKeptInBackdropBytes)
                 dropVariant(it++);
             else
                 ++it;

@@ -24,10 +24,12 @@ struct SteadyLeaves {
 struct Backdrop {
     std::vector<std::uint32_t> pixels;  // the output's size, its rows packed
     std::size_t leaves = 0;             // the bottom leaves it holds; none: there is no backdrop
-    // The bottom of the drawing order is kept drawn on its own once it has stood still this many frames;
-    // leaves still for the second many (five seconds at 60 a second: a level's board, its pieces and their
-    // hints change far sooner, the scenery behind it not at all) have settled.
-    static constexpr int kStillFrames = 30, kSettledFrames = 300;
+    // The bottom of the drawing order is kept drawn on its own once it has stood still this many frames (a
+    // third of a second: a screen sliding away over still scenery for 400 ms finds it kept before the next
+    // screen opens, so that the next screen's first frames draw over the backdrop, not over the scenery's
+    // pictures held beside it); leaves still for the second many (five seconds at 60 a second: a level's
+    // board, its pieces and their hints change far sooner, the scenery behind it not at all) have settled.
+    static constexpr int kStillFrames = 20, kSettledFrames = 300;
     SteadyLeaves recent{kStillFrames}, lasting{kSettledFrames};
     // Frames to wait before making one again, longer each time one is soon given up: scenery that
     // changes now and then would otherwise cost a frame drawn whole every time.

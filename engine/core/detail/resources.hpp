@@ -140,8 +140,9 @@ class TextureCache {
     // The pictures `ids` are now kept drawn in a backdrop and drawn by nothing above it: their decoded
     // pixels and their copies go at once, not a second later as an idle picture's, so that the backdrop made
     // of them never stands beside them (a title's scenery, 9 MB at the 2x window, under a screen opening
-    // over it). One that came back soon after it went is not given back again: it serves a scene that
-    // changes now and then.
+    // over it); what is small stays. One that came back soon after it went is not given back again: it
+    // serves a scene that changes now and then; nor are pixels asked for ahead and not drawn since, which
+    // a screen is about to show.
     void keptInBackdrop(const std::vector<std::uint64_t>& ids);
     // A frame is about to draw: what the last drawing frame made for itself alone may serve again. A render
     // that draws nothing (the picture unchanged) is no frame here.
@@ -372,6 +373,10 @@ class TextureCache {
     // drawn by this frame.
     std::map<VariantKey, Variant>::iterator oldestVariant();
     static constexpr std::size_t kTinyCopyBytes = 16 * 16 * 4;
+    // What a backdrop takes at once: the pixels and copies of a quarter megabyte and more (scenery, a
+    // screen's panel). A level's pieces and the start-up's tiny preload are drawn again too often to be
+    // worth decoding again, and free next to nothing.
+    static constexpr std::size_t kKeptInBackdropBytes = 256 * 256 * 4;
 };
 
 // Face names to TrueType files (fonts/faces.json in the resources), and open fonts by (file, pixel size).

@@ -709,8 +709,9 @@ TEST(Drawing, SceneryGivenUpSoonIsKeptAgainOnlyAfterALongerWait) {
         s.haze->x += 1;
         frames(1);
         ASSERT_EQ(s.e->backdropLeaves(), 0u);
-        // Thirty still frames made the first one; the wait after one given up is twice the last.
-        const int wait = 60 << change;
+        // A third of a second of still frames made the first one; the wait after one given up is twice the
+        // last, two thirds of a second the first time.
+        const int wait = 40 << change;
         frames(wait - 2);
         EXPECT_EQ(s.e->backdropLeaves(), 0u);
         frames(4);
