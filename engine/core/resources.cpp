@@ -840,11 +840,16 @@ ScaledCopy TextureCache::variant(const TextureEntry& entry, const SDL_Rect& src,
     // Only a copy asked for in an earlier frame counts: copies of one part at several sizes within a frame
     // are several pictures (bats flapping at different distances), each to be kept.
     const bool resizing = changed && family.made + 1 == frame_;
-    // The copy of the size it left, made for the one frame before it began to change size, is not drawn
-    // again: a picture that shows at one size and then grows or shrinks frame by frame is on its way
-    // somewhere (plates dropping onto a screen from three times their size, 3 MB of copies at the 2x
-    // window).
-    if (resizing)
+    // The enlarged copy of the size it left, made for the one frame before it began to change size, is not
+    // drawn again: a picture that shows enlarged and then changes size frame by frame is on its way to its
+    // own size (plates dropping onto a screen from three times their size, 3 MB of copies at the 2x
+    // window). One smaller than its picture stays: it is the size other objects show it at (a board's
+    // pieces of one kind, one of them pulsing with the hint).
+    const auto enlarged = [&src](int atW, int atH) {
+        return static_cast<std::size_t>(atW) * static_cast<std::size_t>(atH) >
+               static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h);
+    };
+    if (resizing && enlarged(family.w, family.h))
         if (const auto left = variants_.find(keyAt(family.w, family.h));
             left != variants_.end() && left->second.made == family.made && left->second.frame == family.made)
             dropVariant(left);

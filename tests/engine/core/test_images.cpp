@@ -380,39 +380,49 @@ TEST(ScaledCopies, ACopyWithNoRoomNeverPushesOutWhatTheSameFrameDrew) {
 
 // A picture growing frame by frame draws from scratch copies: none of its passing sizes is kept, the other
 // pictures' copies stay, and once it holds still at one size its copy is kept again. The copy of the size it
-// grew from, made for the one frame before, goes with the first step (a plate dropping onto a screen from
-// three times its size is never drawn at that size again).
+// grew from, made for the one frame before, goes with the first step where it enlarged its picture (a plate
+// dropping onto a screen from three times its size is never drawn at that size again), and stays where it
+// was smaller (the size a board's other pieces of that kind show it at, while one of them pulses).
 TEST(ScaledCopies, APictureChangingSizeKeepsNoCopyUntilItHoldsStill) {
-    ScratchDir dir;
-    wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
-    wftest::writePng(dir.res() / "bat.png", 300, 300, [](int, int) { return 0xFFC03010u; });
-    auto e = headless(dir);
-    auto sky = e->stage().newImage("sky.png", 320, 480);
-    sky->x = 160, sky->y = 240;
-    auto bat = e->stage().newImage("bat.png", 100, 100);
-    bat->x = 160, bat->y = 240;
-    e->render();
-    const std::size_t skyBytes = std::size_t{320} * 480 * 4;
-    ASSERT_EQ(e->scaledCopyBytes(), skyBytes + std::size_t{100 * 100 * 4});
-    const std::int64_t before = e->scaledCopiesMade();
-    for (int frame = 1; frame <= 10; ++frame) {
-        bat->setSize(100 + 10 * frame, 100 + 10 * frame);
+    struct Case {
+        const char* what;
+        int side;  // of the bat's picture, drawn at 100 points
+        bool startKept;
+    };
+    for (const Case c : {Case{"enlarged at first", 80, false}, Case{"reduced at first", 300, true}}) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        wftest::writePng(dir.res() / "sky.png", 400, 600, [](int, int) { return 0xFF2040A0u; });
+        wftest::writePng(dir.res() / "bat.png", c.side, c.side, [](int, int) { return 0xFFC03010u; });
+        auto e = headless(dir);
+        auto sky = e->stage().newImage("sky.png", 320, 480);
+        sky->x = 160, sky->y = 240;
+        auto bat = e->stage().newImage("bat.png", 100, 100);
+        bat->x = 160, bat->y = 240;
         e->render();
-        EXPECT_EQ(e->scaledCopyBytes(), skyBytes) << "frame " << frame;
-        EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0))
-            << "frame " << frame;
-        EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0))
-            << "frame " << frame;
+        const std::size_t skyBytes = std::size_t{320} * 480 * 4, startBytes = std::size_t{100} * 100 * 4;
+        ASSERT_EQ(e->scaledCopyBytes(), skyBytes + startBytes);
+        const std::size_t settled = c.startKept ? skyBytes + startBytes : skyBytes;
+        const std::int64_t before = e->scaledCopiesMade();
+        for (int frame = 1; frame <= 10; ++frame) {
+            bat->setSize(100 + 10 * frame, 100 + 10 * frame);
+            e->render();
+            EXPECT_EQ(e->scaledCopyBytes(), settled) << "frame " << frame;
+            EXPECT_TRUE(near(e->readPixel(160 + 45 + 5 * frame, 240), rgbOf(0xFFC03010u), 0))
+                << "frame " << frame;
+            EXPECT_TRUE(near(e->readPixel(160 + 55 + 5 * frame, 240), rgbOf(0xFF2040A0u), 0))
+                << "frame " << frame;
+        }
+        EXPECT_EQ(e->scaledCopiesMade() - before, 10);
+        // Held still at 200 points and moved, so that it is drawn again: its copy is made once more and kept.
+        for (int frame = 0; frame < 3; ++frame) {
+            bat->x = 150 - frame;
+            e->render();
+            EXPECT_TRUE(near(e->readPixel(bat->x - 95, 240), rgbOf(0xFFC03010u), 0));
+        }
+        EXPECT_EQ(e->scaledCopiesMade() - before, 11);
+        EXPECT_EQ(e->scaledCopyBytes(), settled + std::size_t{200 * 200 * 4});
     }
-    EXPECT_EQ(e->scaledCopiesMade() - before, 10);
-    // Held still at 200 points and moved, so that it is drawn again: its copy is made once more and kept.
-    for (int frame = 0; frame < 3; ++frame) {
-        bat->x = 150 - frame;
-        e->render();
-        EXPECT_TRUE(near(e->readPixel(bat->x - 95, 240), rgbOf(0xFFC03010u), 0));
-    }
-    EXPECT_EQ(e->scaledCopiesMade() - before, 11);
-    EXPECT_EQ(e->scaledCopyBytes(), skyBytes + std::size_t{200 * 200 * 4});
 }
 
 // A bat swooping at the viewer at 2x, a new size every frame, from a few pixels to past the frame's edges and
