@@ -840,7 +840,12 @@ TEST(Drawing, PicturesKeptInABackdropGiveTheirPixelsBackAsItIsMade) {
     Scene s(dir, config);
     ASSERT_TRUE(s.e);
     const std::size_t picture = static_cast<std::size_t>(w) * h * 4, batBytes = 64 * 64 * 4;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine: the memory given back stays resident.
+    const bool peaks = false;
+#else
     const bool peaks = resetPeak() && residentBytes("VmHWM:") > 0;
+#endif
     const std::int64_t atLoad = s.e->imageDecodeCount();
     std::int64_t growth = 0;
     int frame = 0;
