@@ -684,11 +684,13 @@ bool level::pressbutton(engine::TouchEvent& event) {
         } else if (f.id == "nextlevel") {
             f.exec = ActionObject([this, mode, id] { jumpstart(mode, id + 1); });
         } else if (f.id == "level") {
+            game_.get<LevelExits>().aheadOfModeChooser();
             f.exec = ActionObject([this] {
                 free();
                 game_.get<LevelExits>().toModeChooser();
             });
         } else {
+            game_.get<LevelExits>().aheadOfMainScreen();
             f.exec = ActionObject([this] {
                 free();
                 game_.get<LevelExits>().toMainScreen();

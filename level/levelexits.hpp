@@ -20,6 +20,8 @@ class LevelExits {
     std::function<void()> modechooser;
     // The main screen: the end panel's "home" button.
     std::function<void()> mainscreen;
+    // Asks for the pictures the main screen and the mode chooser open with, while the panel leaves.
+    std::function<void()> mainscreenAhead, modechooserAhead;
 
     // The calls the board scene makes: each does nothing while its exit is empty.
     void openOptions(level& board) const {
@@ -30,6 +32,12 @@ class LevelExits {
     }
     void toMainScreen() const {
         if (mainscreen) mainscreen();
+    }
+    void aheadOfMainScreen() const {
+        if (mainscreenAhead) mainscreenAhead();
+    }
+    void aheadOfModeChooser() const {
+        if (modechooserAhead) modechooserAhead();
     }
 };
 

@@ -345,6 +345,14 @@ void installMenus(Game& game) {
     exits.options = [&game](level& board) { game.get<leveloptions>().show(board); };
     exits.modechooser = [&game] { game.get<choosemain>().show(); };
     exits.mainscreen = [&game] { game.get<mainscreen>().show(); };
+    engine::Engine& engine = game.platform().engine();
+    exits.modechooserAhead = [&engine] { choosemain::prefetch(engine); };
+    // The title scene moves again behind the main screen: its pictures went into the backdrop that kept it
+    // still under the choosers.
+    exits.mainscreenAhead = [&engine] {
+        mainscreen::prefetch(engine);
+        scanim::prefetch(engine);
+    };
 }
 
 }  // namespace wf
