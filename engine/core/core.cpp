@@ -84,9 +84,7 @@ void Core::runPrefetch(double frameCpuStart) {
     // pass for busy, leaving every picture of the screen it leads to for that screen's first frame to
     // decode, the costliest already. Headless frames take no time that anyone sees. Images loaded and held
     // already cost nothing and are passed over.
-    if (prefetch.empty() || !textures ||
-        (!config.headless && frameThreadCpuMs() - frameCpuStart > kPrefetchBusyMs))
-        return;
+    if (!textures || (!config.headless && frameThreadCpuMs() - frameCpuStart > kPrefetchBusyMs)) return;
     while (!prefetch.empty()) {
         const auto [path, folder] = std::move(prefetch.front());
         prefetch.pop_front();
@@ -95,9 +93,12 @@ void Core::runPrefetch(double frameCpuStart) {
         if (const auto entry = textures->get(path, folder)) textures->decodePixels(*entry);
         if (textures->decodeCount() != decodes) {
             prefetched += textures->decodeCount() - decodes;
-            break;
+            return;
         }
     }
+    // Once every picture asked for is decoded, those decoded ahead move into their textures, each in a
+    // quiet frame of its own: with its decode it would make a frame that is no longer quiet.
+    textures->moveAhead();
 }
 
 Core::~Core() {

@@ -272,9 +272,29 @@ TextureCache::Held* TextureCache::hold(const TextureEntry& entry, bool ahead) {
 bool TextureCache::decodePixels(const TextureEntry& entry) {
     Held* held = hold(entry, true);
     if (!held) return false;
+    // A large picture moves into its texture in a quiet frame of its own (see moveAhead), not in the first
+    // draw at its own size.
+    if (!held->texture && held->bytes >= kKeptInBackdropBytes) moveAhead_.push_back(entry.id);
     // Wanted by the draws to come, not by those that made the copies now shown.
     held->drawn = 0;
     return true;
+}
+
+bool TextureCache::moveAhead() {
+    while (!moveAhead_.empty()) {
+        const std::uint64_t id = moveAhead_.front();
+        moveAhead_.pop_front();
+        const auto held = held_.find(id);
+        if (held == held_.end() || held->second.texture || held->second.drawn != 0) continue;
+        const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                        [id](const auto& e) { return e.second->id == id; });
+        if (entry == entries_.end()) continue;
+        texture(*entry->second);
+        // Still waiting for the draws it was asked for.
+        held_.at(id).drawn = 0;
+        return true;
+    }
+    return false;
 }
 
 void TextureCache::dropHeld(std::map<std::uint64_t, Held>::iterator it) {

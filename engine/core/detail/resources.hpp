@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -114,6 +115,10 @@ class TextureCache {
     // without making a texture of them (only a draw at the picture's own size needs one); false when the
     // entry keeps no pixels or they cannot be decoded.
     bool decodePixels(const TextureEntry& entry);
+    // Moves one large picture decoded ahead into its texture, where it is still waiting for its draws;
+    // false when none is left to move. A frame with time to spare does it, so that the first draw of the
+    // picture at its own size does not copy it (a scene's 9 MB in the frame that shows it again).
+    bool moveAhead();
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
     // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
     // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
@@ -220,6 +225,7 @@ class TextureCache {
     std::uint64_t nextId_ = 1;
     mutable std::uint64_t textureSerial_ = 0;
     std::map<std::pair<int, std::string>, std::shared_ptr<const TextureEntry>> entries_;
+    std::deque<std::uint64_t> moveAhead_;  // large pictures decoded ahead, to move into their textures
 
     // Decoded pixels by image id, most recently used first in `heldLru_`.
     struct Held {

@@ -399,6 +399,43 @@ TEST(ImagePixels, PicturesMovingIntoTheirTexturesInOneFrameHoldOneExtraPictureAt
     EXPECT_LT(rise, 2 * one);
 }
 
+// Large pictures asked for ahead at 2x (a scene a screen is about to show again): each is decoded in one
+// frame and moved into its texture in another, so that the frame that shows them at their own size makes no
+// texture and holds no second copy of them, and draws them.
+TEST(ImagePixels, LargePicturesAskedForAheadMoveIntoTheirTexturesBeforeTheyAreDrawn) {
+    ScratchDir dir;
+    auto e = at2x(dir, dir.res());
+    ASSERT_TRUE(e);
+    const int side = 512;
+    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
+    wftest::writePng(dir.res() / "sky.png", side, side, [](int, int) { return 0xFF2040A0u; });
+    wftest::writePng(dir.res() / "hill.png", side, side, [](int, int) { return 0xFF206010u; });
+    e->stage().newRect(10, 10, 4, 4);
+    e->render();
+    const std::vector<std::string> scene = {"sky.png", "hill.png"};
+    e->prefetchTextures(scene);
+    // Two decodes, then two moves, one step a frame.
+    for (int i = 0; i < 4; ++i)
+        e->runFrame();
+    EXPECT_EQ(e->imagePrefetchCount(), 2);
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    auto sky = e->stage().newImage("sky.png", side / 2.0, side / 2.0);
+    auto hill = e->stage().newImage("hill.png", side / 2.0, side / 2.0);
+    sky->x = 80, sky->y = 240;
+    hill->x = 240, hill->y = 240;
+    std::ptrdiff_t rise = 0;
+    {
+        CountingAllocator count;
+        e->render();
+        rise = CountingAllocator::most;
+    }
+    EXPECT_LT(rise, static_cast<std::ptrdiff_t>(bytes / 2))
+        << "a picture moved into its texture as it was drawn";
+    EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
+    EXPECT_EQ(e->readPixel(80, 240), (engine::Rgba8{0x20, 0x40, 0xA0, 255}));
+    EXPECT_EQ(e->readPixel(240, 240), (engine::Rgba8{0x20, 0x60, 0x10, 255}));
+}
+
 // A small tile (red among the assets, blue of the same name in the documents folder) and a green picture
 // whose pixels alone pass the idle bound: each drawn once, then hidden and left idle until neither keeps its
 // pixels (the tile, idle longer, goes first; the picture is still too large to keep).
