@@ -365,6 +365,19 @@ struct CountingAllocator {
     ~CountingAllocator() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
 };
 
+// Two square pictures of `side` pixels at their own size at 2x, side by side, and the most SDL's allocator
+// held beyond what it held before while the frame that shows them first was drawn.
+std::ptrdiff_t mostHeldShowing(engine::Engine& e, const std::string& left, const std::string& right,
+                               int side) {
+    auto first = e.stage().newImage(left, side / 2.0, side / 2.0);
+    auto second = e.stage().newImage(right, side / 2.0, side / 2.0);
+    first->x = 80, first->y = 240;
+    second->x = 240, second->y = 240;
+    CountingAllocator count;
+    e.render();
+    return CountingAllocator::most;
+}
+
 // Two pictures loaded alone (decoded, not yet in a texture), then drawn at their own size in one frame:
 // each moves into a texture of its own, and its decoded pixels go at once, so that the frame never holds
 // both pictures twice over (as the start-up's first frame would, with the title scene's backdrops).
@@ -380,16 +393,7 @@ TEST(ImagePixels, PicturesMovingIntoTheirTexturesInOneFrameHoldOneExtraPictureAt
     // The frame's own buffers made first, by a frame that draws no picture.
     e->stage().newRect(10, 10, 4, 4);
     e->render();
-    auto left = e->stage().newImage("left.png", side / 2.0, side / 2.0);
-    auto right = e->stage().newImage("right.png", side / 2.0, side / 2.0);
-    left->x = 80, left->y = 240;
-    right->x = 240, right->y = 240;
-    std::ptrdiff_t rise = 0;
-    {
-        CountingAllocator count;
-        e->render();
-        rise = CountingAllocator::most;
-    }
+    const std::ptrdiff_t rise = mostHeldShowing(*e, "left.png", "right.png", side);
     EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
     EXPECT_EQ(e->readPixel(80, 240), (engine::Rgba8{0, 255, 0, 255}));
     EXPECT_EQ(e->readPixel(240, 240), (engine::Rgba8{255, 0, 0, 255}));
@@ -419,16 +423,7 @@ TEST(ImagePixels, LargePicturesAskedForAheadMoveIntoTheirTexturesBeforeTheyAreDr
         e->runFrame();
     EXPECT_EQ(e->imagePrefetchCount(), 2);
     EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
-    auto sky = e->stage().newImage("sky.png", side / 2.0, side / 2.0);
-    auto hill = e->stage().newImage("hill.png", side / 2.0, side / 2.0);
-    sky->x = 80, sky->y = 240;
-    hill->x = 240, hill->y = 240;
-    std::ptrdiff_t rise = 0;
-    {
-        CountingAllocator count;
-        e->render();
-        rise = CountingAllocator::most;
-    }
+    const std::ptrdiff_t rise = mostHeldShowing(*e, "sky.png", "hill.png", side);
     EXPECT_LT(rise, static_cast<std::ptrdiff_t>(bytes / 2))
         << "a picture moved into its texture as it was drawn";
     EXPECT_EQ(e->imagePixelBytes(), 2 * bytes);
