@@ -87,10 +87,7 @@ void choosemain::show() {
     game_.get<ShownScreens>().add(kName);
     if (scanim* title = game_.find<scanim>()) title->pause();
     keys_.install(engine_, [this] {
-        // The title scene moves again behind the main screen: its pictures went into the backdrop that kept
-        // it still under this screen.
-        mainscreen::prefetch(engine_);
-        scanim::prefetch(engine_);
+        mainscreen::prefetchWayBack(engine_);
         leave(ActionObject([this] { game_.get<mainscreen>().show(); }));
     });
     game_.get<particles>().letitsnow();
@@ -154,13 +151,10 @@ void choosemain::onControl(engine::DisplayObject& control) {
     ObjectFields& f = fields(control);
     const ActionObject action = f.exec;
     if (f.id == "levelchoose" || f.id == "home") {
-        if (f.id == "levelchoose") {
+        if (f.id == "levelchoose")
             levelchoose::prefetch(engine_);
-        } else {
-            // As for the back key.
-            mainscreen::prefetch(engine_);
-            scanim::prefetch(engine_);
-        }
+        else
+            mainscreen::prefetchWayBack(engine_);
         leave(action);
     } else if (f.id == "promote") {
         // The body goes behind the close button so the close part stays on top and touchable.

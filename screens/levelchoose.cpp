@@ -5,7 +5,6 @@
 #include "app/menuhooks.hpp"
 #include "app/shown.hpp"
 #include "audio/keysound.hpp"
-#include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "screens/choosemain.hpp"
@@ -203,10 +202,7 @@ void levelchoose::onControl(engine::DisplayObject& control) {
               [this, mode = f.levelmode, page = asNumber(f.id), kind = f.kind] { show(mode, page, kind); });
     } else if (f.type == "home") {
         sound.select();
-        // The title scene moves again behind the main screen: its pictures went into the backdrop that kept
-        // it still under the choosers.
-        mainscreen::prefetch(engine_);
-        scanim::prefetch(engine_);
+        mainscreen::prefetchWayBack(engine_);
         leave("", [this] { game_.get<mainscreen>().show(); });
     } else if (f.id == "promote" || f.id == "closepromote") {
         sound.select();

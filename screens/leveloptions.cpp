@@ -8,7 +8,6 @@
 #include "app/screenframe.hpp"
 #include "app/shown.hpp"
 #include "audio/keysound.hpp"
-#include "effects/scanim.hpp"
 #include "engine/platform/platform.hpp"
 #include "level/level.hpp"
 #include "level/levelexits.hpp"
@@ -250,10 +249,7 @@ void leveloptions::onControl(engine::DisplayObject& control) {
         resume();
     } else if (f.id == "home") {
         sound.select();
-        // The title scene moves again behind the main screen: its pictures went into the backdrop that kept
-        // it still under the choosers.
-        mainscreen::prefetch(engine_);
-        scanim::prefetch(engine_);
+        mainscreen::prefetchWayBack(engine_);
         leave(ActionObject([this, &board = *board_] {
             board.free();
             game_.get<mainscreen>().show();
@@ -347,12 +343,7 @@ void installMenus(Game& game) {
     exits.mainscreen = [&game] { game.get<mainscreen>().show(); };
     engine::Engine& engine = game.platform().engine();
     exits.modechooserAhead = [&engine] { choosemain::prefetch(engine); };
-    // The title scene moves again behind the main screen: its pictures went into the backdrop that kept it
-    // still under the choosers.
-    exits.mainscreenAhead = [&engine] {
-        mainscreen::prefetch(engine);
-        scanim::prefetch(engine);
-    };
+    exits.mainscreenAhead = [&engine] { mainscreen::prefetchWayBack(engine); };
 }
 
 }  // namespace wf

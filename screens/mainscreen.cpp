@@ -77,6 +77,11 @@ void mainscreen::prefetch(engine::Engine& engine) {
     engine.prefetchTextures(kImages);
 }
 
+void mainscreen::prefetchWayBack(engine::Engine& engine) {
+    prefetch(engine);
+    scanim::prefetch(engine);
+}
+
 void mainscreen::show() {
     if (scanim* title = game_.find<scanim>()) title->resume();
     free();

@@ -29,6 +29,10 @@ class mainscreen {
     // Has the pictures that opening puts up decoded ahead, while the frames before it are quiet. It needs no
     // screen made, so that asking for it leaves the order in which the modules make their groups as it was.
     static void prefetch(engine::Engine& engine);
+    // The same on a way back from a screen that stood over the still title scene: the scene moves again
+    // behind the main screen, and its pictures went into the backdrop that kept it still, so they are asked
+    // for too.
+    static void prefetchWayBack(engine::Engine& engine);
     // Closes it: key listener off, transitions and the promotion timer cancelled, groups cleaned and made
     // anew. The logo group is left alone.
     void free();
