@@ -84,7 +84,9 @@ void Core::runPrefetch(double frameCpuStart) {
     // pass for busy, leaving every picture of the screen it leads to for that screen's first frame to
     // decode, the costliest already. Headless frames take no time that anyone sees. Images loaded and held
     // already cost nothing and are passed over.
-    if (!textures || (!config.headless && frameThreadCpuMs() - frameCpuStart > kPrefetchBusyMs)) return;
+    if (!textures || (prefetch.empty() && !textures->movesAhead()) ||
+        (!config.headless && frameThreadCpuMs() - frameCpuStart > kPrefetchBusyMs))
+        return;
     while (!prefetch.empty()) {
         const auto [path, folder] = std::move(prefetch.front());
         prefetch.pop_front();

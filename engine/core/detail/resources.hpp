@@ -119,6 +119,7 @@ class TextureCache {
     // false when none is left to move. A frame with time to spare does it, so that the first draw of the
     // picture at its own size does not copy it (a scene's 9 MB in the frame that shows it again).
     bool moveAhead();
+    bool movesAhead() const { return !moveAhead_.empty(); }
     // The part `src` of an entry's pixels scaled to w x h pixels and multiplied by `tint`'s colour, made on
     // first use (decoding the pixels when they were dropped); nothing when the entry keeps no pixels, they
     // cannot be decoded, or the copy alone would pass the bound. The least recently used copies are dropped
