@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
                  onModes.read(*platform);
                  if (stopOnModes) stopHere(stopOnModes, "on the mode chooser", scale, onModes);
              }},
-            {menuTo + 1000 + (backHome ? 1 : 0),
+            {menuTo + 1000,
              [&] {
                  if (backHome) touch(28, 28);  // the mode chooser's home button
              }},

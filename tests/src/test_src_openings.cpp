@@ -56,10 +56,10 @@ TEST_P(OpeningsTest, EachScreenOnTheWayIntoALevelOpensWithItsPicturesDecoded) {
 }
 
 // The ways back to the title scene: a backdrop kept the still scene under the choosers and took its
-// pictures; from the step after the tap to the frame that opens the
-// screen that shows it again (the one leaving slides away over it meanwhile), no frame decodes a picture
-// for its own drawing. The tap's own frame is left out: it starts the leaving screen's slide, which draws
-// that screen's pictures again where it stood still long enough to give them back.
+// pictures; from the step after the tap to the frame that opens the screen that shows it again (the one
+// leaving slides away over it meanwhile), no frame decodes a picture for its own drawing. The tap's own
+// frame is left out: it starts the leaving screen's slide, which draws that screen's pictures again where it
+// stood still long enough to give them back.
 TEST_P(OpeningsTest, EachWayBackToTheTitleSceneOpensWithItsPicturesDecoded) {
     options.headlessScale = GetParam();
     startGame();
